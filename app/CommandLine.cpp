@@ -1,0 +1,110 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && out >= 0;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args) {
+    CommandLine cl;
+    auto fail = [&cl](std::string message) {
+        if (cl.error.empty()) cl.error = std::move(message);
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= args.size()) {
+                fail(a + " needs " + what);
+                return {};
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--version") cl.version = true;
+        else if (a == "--headless") cl.headless = true;
+        else if (a == "--autoplay") cl.autoplay = true;
+        else if (a == "--dev") cl.dev = true;
+        else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--seed") {
+            std::string v = value("a number");
+            if (!v.empty() && !parseNumber(v, cl.seed)) fail("--seed needs a non-negative integer, got '" + v + "'");
+            cl.seedGiven = true;
+        } else if (a == "--frames") {
+            std::string v = value("a number");
+            long n = 0;
+            if (!v.empty() && (!parseNumber(v, n) || n < 0)) fail("--frames needs a non-negative integer, got '" + v + "'");
+            else if (!v.empty()) cl.frames = n;
+        } else if (a == "--seconds") {
+            std::string v = value("a number");
+            double s = 0;
+            if (!v.empty() && !parseDouble(v, s)) fail("--seconds needs a non-negative number, got '" + v + "'");
+            else if (!v.empty()) cl.seconds = s;
+        } else if (a == "--summary") cl.summary = value("a file or -");
+        else if (a == "--record") cl.record = value("a file");
+        else if (a == "--replay") cl.replay = value("a file");
+        else if (a == "--screenshot") cl.screenshot = value("a file");
+        else if (a == "--data-dir") cl.dataDir = value("a folder");
+        else if (a == "--content") cl.contentDir = value("a folder");
+        else if (a == "--lang") cl.lang = value("a language code");
+        else if (a == "--window") {
+            std::string v = value("WIDTHxHEIGHT");
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64)
+                fail("--window needs WIDTHxHEIGHT (at least 64x64), got '" + v + "'");
+            else {
+                cl.windowWidth = w;
+                cl.windowHeight = h;
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            fail("unknown option '" + a + "'");
+        } else {
+            cl.command.push_back(a);
+        }
+    }
+    return cl;
+}
+
+std::string CommandLine::helpText() {
+    return "usage: kipu [options]\n"
+           "       kipu save show|check|reset [--data-dir DIR]\n"
+           "\n"
+           "Rides an endless cart over generated hills. Without a display it plays a headless run.\n"
+           "\n"
+           "options:\n"
+           "  --headless           no window, silent audio\n"
+           "  --autoplay           a bot plays the run through the same input a person uses\n"
+           "  --dev                development set-up for the run (riders, keys, nuts, levels, carts)\n"
+           "  --seed N             seed of every random draw (default 0)\n"
+           "  --frames N           stop after N frames\n"
+           "  --seconds S          stop after S seconds of game time\n"
+           "  --summary FILE|-     write the run summary as JSON\n"
+           "  --record FILE        record the run's input events\n"
+           "  --replay FILE        replay recorded input events\n"
+           "  --screenshot FILE    write a PNG of the last frame\n"
+           "  --data-dir DIR       persistent data folder (default $XDG_DATA_HOME/kipu or ~/.local/share/kipu)\n"
+           "  --content DIR        content folder (default: beside the executable or in the source tree)\n"
+           "  --lang CODE          language (es en pt ru tk fr de it ja ko zh)\n"
+           "  --window WxH         window size (default 1280x720)\n"
+           "  --fullscreen         start in fullscreen\n"
+           "  --version            print the version and exit\n"
+           "  --help               print this help and exit\n";
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The parsed command line of `kipu`. Parsing never exits the process; the caller decides
+// what to do with an error or a request for help.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool autoplay = false;
+    bool dev = false;
+    bool fullscreen = false;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string summary;      // file, or "-" for standard output
+    std::string record;
+    std::string replay;
+    std::string screenshot;
+    std::string dataDir;
+    std::string contentDir;
+    std::string lang;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    std::vector<std::string> command;  // e.g. {"save", "show"}
+
+    std::string error;  // non-empty when the command line could not be understood
+
+    static CommandLine parse(const std::vector<std::string>& args);
+    static std::string helpText();
+};

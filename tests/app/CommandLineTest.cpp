@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+TEST(CommandLine, ParsesRunFlags) {
+    auto cl = CommandLine::parse({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
+                                  "--window", "800x600", "--summary", "-"});
+    EXPECT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.frames.value_or(-1), 600);
+    EXPECT_EQ(cl.seed, 7u);
+    EXPECT_EQ(cl.dataDir, "/tmp/x");
+    EXPECT_EQ(cl.windowWidth, 800);
+    EXPECT_EQ(cl.windowHeight, 600);
+    EXPECT_EQ(cl.summary, "-");
+}
+
+TEST(CommandLine, RejectsBadValues) {
+    struct Case { std::vector<std::string> args; const char* fragment; };
+    const Case cases[] = {
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames"}, "needs"},
+        {{"--seed", "x1"}, "--seed"},
+        {{"--window", "800"}, "--window"},
+        {{"--seconds", "abc"}, "--seconds"},
+        {{"--bogus"}, "unknown option"},
+    };
+    for (const auto& c : cases) {
+        auto cl = CommandLine::parse(c.args);
+        EXPECT_NE(cl.error.find(c.fragment), std::string::npos) << c.args[0] << ": " << cl.error;
+    }
+}
+
+TEST(CommandLine, CollectsSubcommands) {
+    auto cl = CommandLine::parse({"save", "show", "--data-dir", "d"});
+    ASSERT_EQ(cl.command.size(), 2u);
+    EXPECT_EQ(cl.command[0], "save");
+    EXPECT_EQ(cl.command[1], "show");
+}
