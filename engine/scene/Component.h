@@ -1,0 +1,81 @@
+#pragma once
+// Components live on game objects; the engine calls their hooks at fixed moments of a frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool compareTag(const std::string& tag) const;
+
+    // A disabled component gets no frame callbacks. Enabling runs onEnable (and awake first if
+    // it never ran); disabling runs onDisable.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // Lower values get their callbacks earlier; ties keep creation order.
+    int executionOrder() const { return executionOrder_; }
+    void setExecutionOrder(int order);
+
+    template <class T> T* getComponent() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+
+    // Hooks. awake runs once when the component first exists on an active object (for a
+    // loaded scene or a clone, after the whole hierarchy is built); start runs once before
+    // the component's first update.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGUI() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onBecameVisible() {}
+    virtual void onBecameInvisible() {}
+
+    // Sequence number in creation order; stable identity within a world.
+    std::uint64_t creationIndex() const { return seq_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+    GameObject* owner_ = nullptr;
+    Cloner cloner_ = nullptr;
+    std::uint64_t seq_ = 0;
+    int executionOrder_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnableCalled_ = false;  // onEnable ran and onDisable has not yet
+    bool registered_ = false;      // in the world's callback lists
+};
+
+}  // namespace engine

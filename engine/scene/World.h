@@ -1,0 +1,254 @@
+#pragma once
+// The one engine object: owns the scenes, time, the systems (physics, input, audio, render),
+// the registry of long-lived services and the scene-local singletons. A test that builds a
+// fresh World gets a fresh game; nothing of the game lives outside it.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/scene/CallbackList.h"
+#include "engine/scene/Coroutine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+
+namespace engine {
+
+class Behaviour;
+
+// A part of the engine that takes part in the frame (physics, input, audio, renderer).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void beforeFrame() {}             // input is read here
+    virtual void fixedStep(float /*dt*/) {}   // after the physics-step callbacks of one step
+    virtual void afterUpdate() {}             // after late update
+    virtual void render() {}                  // before the immediate-mode GUI
+    virtual void endFrame() {}
+};
+
+// A scene load in the background: progress stops at 0.9 while activation is held.
+struct AsyncLoad {
+    std::string scene;
+    float progress = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game runs in. Exactly one is current at a time (the newest alive).
+    static World& current();
+    static bool hasCurrent();
+
+    TimeState& timeState() { return time_; }
+
+    // --- objects -------------------------------------------------------------------
+    // A new active object in the active scene (or under `parent`, in the parent's scene).
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // A template object kept outside every scene: it gets no callbacks and is never found.
+    GameObject& createPrefab(std::string name, Transform* parent = nullptr);
+    // Clones `source` and its subtree into the active scene (or under `parent`), keeping
+    // every name exactly. References inside the cloned subtree point at the clones.
+    GameObject& instantiate(const GameObject& source, std::optional<Vector3> position = std::nullopt,
+                            std::optional<Quaternion> rotation = std::nullopt, Transform* parent = nullptr);
+    // Destroys the object (with its subtree) after `delay` seconds of scaled time, or at
+    // once for delay 0: references read as empty immediately, memory is freed at the end of
+    // the frame.
+    void destroy(GameObject& object, float delay = 0);
+    void destroy(Component& component);
+    // Keeps a root object (and its subtree) across scene loads.
+    void dontDestroyOnLoad(GameObject& object);
+
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T> T* findObjectOfType() const {
+        T* out = nullptr;
+        forEachActiveObject([&](GameObject& o) {
+            if (!out) out = o.getComponent<T>();
+        });
+        return out;
+    }
+    template <class T> std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        forEachActiveObject([&](GameObject& o) {
+            for (T* c : o.getComponents<T>()) out.push_back(c);
+        });
+        return out;
+    }
+    // Live objects of every loaded scene (not prefabs), for counts and state hashes.
+    std::size_t liveObjectCount() const;
+
+    // --- frame -----------------------------------------------------------------------
+    // One frame of `realDelta` seconds: input, physics steps, update, delayed calls and
+    // sequences, late update, render, GUI, then pending destruction and scene loads.
+    void frame(float realDelta);
+    bool inFrame() const { return inFrame_; }
+    void addSystem(std::unique_ptr<System> system);
+    template <class T> T* system() const {
+        for (auto& s : systems_)
+            if (auto p = dynamic_cast<T*>(s.get())) return p;
+        return nullptr;
+    }
+    // Real suspend and resume of the application (window focus lost and regained).
+    void applicationPause(bool paused);
+
+    // --- scenes ----------------------------------------------------------------------
+    using SceneBuilder = std::function<void(World&)>;
+    void registerScene(std::string name, SceneBuilder builder);
+    bool hasScene(std::string_view name) const;
+    // Replaces the active scene; inside a frame it happens at the end of the frame.
+    void loadScene(const std::string& name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    CallbackList<const std::string&> sceneLoaded;
+    // Builds objects with their creation callbacks held until `fn` returns, as a scene
+    // load does, so that wiring done after addComponent is seen by awake.
+    void build(const std::function<void()>& fn);
+
+    // --- layers ----------------------------------------------------------------------
+    int nameToLayer(std::string_view name) const;  // -1 when unknown
+    std::string layerToName(int layer) const;
+    void defineLayer(int layer, std::string name);
+    static constexpr int kLayerCount = 32;
+
+    // --- services and singletons --------------------------------------------------------
+    template <class T> T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T> T& setService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        auto key = std::type_index(typeid(T));
+        if (!services_.count(key)) serviceOrder_.push_back(key);
+        services_[key] = std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); });
+        return ref;
+    }
+    // The service of type T, created with `args` on first use.
+    template <class T, class... A> T& service(A&&... args) {
+        if (T* s = findService<T>()) return *s;
+        return setService(std::make_unique<T>(std::forward<A>(args)...));
+    }
+    template <class T> void removeService() {
+        auto key = std::type_index(typeid(T));
+        services_.erase(key);
+        std::erase(serviceOrder_, key);
+    }
+    // Scene-local singletons: the newest registered component of a type (empty once it dies).
+    template <class T> void registerInstance(T& component) {
+        instances_[std::type_index(typeid(T))] = Ref<Component>(&component);
+    }
+    template <class T> T* instance() const {
+        auto it = instances_.find(std::type_index(typeid(T)));
+        return it == instances_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // --- internal, used by the scene classes --------------------------------------------
+    void componentAttached(Component& c);
+    void componentActivated(Component& c);
+    void registerInvoke(Behaviour& owner, const std::string& op, float delay, float repeat);
+    void cancelInvokes(const Behaviour& owner, const std::string* op);
+    bool hasInvoke(const Behaviour& owner, const std::string* op) const;
+    void startCoroutine(Behaviour& owner, Coroutine routine);
+    void stopCoroutines(const Behaviour& owner);
+    bool building() const { return buildDepth_ > 0; }
+
+private:
+    friend class GameObject;
+    struct InvokeEntry {
+        Ref<Behaviour> owner;
+        const Behaviour* ownerKey;
+        std::string op;
+        double due;
+        float repeat;  // < 0: once
+        std::uint64_t seq;
+    };
+    struct RoutineEntry {
+        Ref<Behaviour> owner;
+        const Behaviour* ownerKey;
+        Coroutine::Handle handle;
+        bool stopped = false;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+
+    GameObject& newObject(Scene& scene, std::string name, Transform* parent);
+    GameObject& cloneSubtree(const GameObject& src, Scene& scene, Transform* parent,
+                             std::vector<std::pair<const Trackable*, Trackable*>>& map,
+                             std::vector<Component*>& created);
+    void awakeComponents(const std::vector<Component*>& list);
+    void markDestroyed(GameObject& object);
+    void sweepDestroyed();
+    void runStarts();
+    void runInvokes();
+    void runCoroutines();
+    void performSceneLoad(const std::string& name);
+    void forEachActiveObject(const std::function<void(GameObject&)>& fn) const;
+    template <class F> void forEachCallback(F&& f);
+    void mergeNewComponents();
+    Scene* sceneOf(Transform* parent);
+
+    static World* current_;
+    World* previous_ = nullptr;
+
+    TimeState time_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> prefabs_;
+    std::vector<std::unique_ptr<System>> systems_;
+
+    int nextObjectId_ = 1;
+    std::uint64_t nextComponentSeq_ = 1;
+    std::uint64_t nextInvokeSeq_ = 1;
+    std::vector<Component*> callbackOrder_;   // sorted by (execution order, creation)
+    std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
+    bool orderDirty_ = false;
+    std::vector<Component*> startQueue_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<Component*> buildCreated_;
+    int buildDepth_ = 0;
+    bool inFrame_ = false;
+
+    std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
+    std::optional<std::string> pendingLoad_;
+    std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
+
+    std::array<std::string, kLayerCount> layers_;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;
+    std::map<std::type_index, Ref<Component>> instances_;
+};
+
+// Shorthands for game code: the current world's operations.
+inline GameObject& createObject(std::string name, Transform* parent = nullptr) {
+    return World::current().createObject(std::move(name), parent);
+}
+inline GameObject& instantiate(const GameObject& source, std::optional<Vector3> position = std::nullopt,
+                               std::optional<Quaternion> rotation = std::nullopt, Transform* parent = nullptr) {
+    return World::current().instantiate(source, position, rotation, parent);
+}
+inline void destroy(GameObject& object, float delay = 0) { World::current().destroy(object, delay); }
+
+}  // namespace engine
