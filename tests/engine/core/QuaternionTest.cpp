@@ -92,6 +92,22 @@ TEST(Quaternion, EulerAnglesReadBackInRange) {
     }
 }
 
+TEST(Quaternion, EulerAnglesNearAPoleReportNoRoll) {
+    // Float rounding leaves a pitch-90 rotation a hair off the pole; yaw and roll must not
+    // turn into noise.
+    Quaternion q = Quaternion::Euler(90, 30, 0);
+    Quaternion nudged{std::nextafter(q.x, 2.0f), std::nextafter(q.y, -2.0f), q.z, std::nextafter(q.w, 2.0f)};
+    for (Quaternion r : {nudged, Quaternion::Euler(89.97f, 30, 0), Quaternion::Euler(-89.97f, 30, 0)}) {
+        Vector3 e = r.eulerAngles();
+        EXPECT_TRUE(e.x == 90.0f || e.x == 270.0f) << e;
+        EXPECT_NEAR(e.y, 30.0f, 0.05f) << e;
+        EXPECT_EQ(e.z, 0.0f) << e;
+        EXPECT_TRUE(sameRotation(Quaternion::Euler(e), r, 0.06f)) << e;
+    }
+    // Just outside the snapping band roll survives.
+    EXPECT_TRUE(near(Quaternion::Euler(89.8f, 30, 20).eulerAngles(), {89.8f, 30, 20}, 0.01f));
+}
+
 TEST(Quaternion, EulerAnglesAreAlwaysInRangeAndEquivalent) {
     // A fixed pseudo-random sweep, plus values that round to 360 in float.
     std::uint32_t s = 12345;
