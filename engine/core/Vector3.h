@@ -30,16 +30,22 @@ struct Vector3 {
     // Left-handed: Cross(right, up) == forward.
     static Vector3 Cross(Vector3 a, Vector3 b);
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-    // Unsigned angle in degrees, [0, 180]; 0 when either vector is (near) zero.
+    // Unsigned angle in degrees, [0, 180]; 0 when either vector is shorter than 1e-5.
     static float Angle(Vector3 from, Vector3 to);
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t);  // t clamped to [0, 1]
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
-    // Direction rotated by angle, length interpolated linearly, t clamped. A zero end
-    // degrades to Lerp; nearly opposite directions turn about an axis perpendicular to a.
+    // Direction rotated by angle, length interpolated linearly, t clamped; t <= 0 gives a
+    // and t >= 1 gives b exactly. A zero end (shorter than 1e-5) degrades to Lerp, which
+    // keeps the other end's direction and still blends the length linearly. Exactly
+    // opposite directions turn in the plane of a and the world axis least aligned with a
+    // (x, then y, then z on ties): half way lies along Cross(a, that axis), so
+    // forward -> back passes through up and right -> left through forward.
     static Vector3 Slerp(Vector3 a, Vector3 b, float t);
-    // Steps at most maxDistanceDelta towards target, never past it.
+    // Steps at most maxDistanceDelta towards target, never past it (a negative delta
+    // moves away).
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
+    // Zero when onNormal is (near) zero.
     static Vector3 Project(Vector3 v, Vector3 onNormal);
     static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
     static Vector3 Min(Vector3 a, Vector3 b);
