@@ -48,6 +48,7 @@ World::World()
     layers_[2] = "Ignore Raycast";
     layers_[4] = "Water";
     layers_[5] = "UI";
+    setService(std::make_unique<Random>(0));
 }
 
 World::~World() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/CallbackList.h"
 #include "engine/scene/Coroutine.h"
@@ -56,6 +57,10 @@ public:
     static bool hasCurrent();
 
     TimeState& timeState() { return time_; }
+    // Every random draw of the game goes through this generator (also reachable as the
+    // service engine::Random), seeded by --seed.
+    Random& random() { return service<Random>(); }
+    void setSeed(std::uint64_t seed) { random().seed(seed); }
 
     // --- objects -------------------------------------------------------------------
     // A new active object in the active scene (or under `parent`, in the parent's scene).
