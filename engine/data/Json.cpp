@@ -40,10 +40,7 @@ public:
         out_ += ':';
         writeValue(out_, value);
     }
-    void writeString(std::string_view s) {
-        if (!isValidUtf8(s)) logWarning(fmt::format("JSON: invalid UTF-8 in \"{}\" replaced", s.substr(0, 40)));
-        out_ += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
+    void writeString(std::string_view s) { out_ += stringText(s); }
 
 private:
     std::string& out_;
@@ -236,6 +233,11 @@ OverlayResult failure(std::string_view source, std::string error) {
 
 std::string floatText(float value) { return shortestText(value); }
 std::string doubleText(double value) { return shortestText(value); }
+
+std::string stringText(std::string_view value) {
+    if (!isValidUtf8(value)) logWarning("JSON: invalid UTF-8 in a string replaced by U+FFFD");
+    return nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 namespace detail {
 

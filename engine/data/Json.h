@@ -66,6 +66,9 @@ struct OverlayResult {
 // give "null".
 std::string floatText(float value);
 std::string doubleText(double value);
+// A JSON string literal, quotes included, with the characters JSON requires escaped; invalid
+// UTF-8 becomes U+FFFD (with one warning).
+std::string stringText(std::string_view value);
 
 namespace detail {
 

@@ -140,6 +140,8 @@ TEST(Json, StringsAreEscapedAndRoundTrip) {
     std::vector<std::string> back;
     ASSERT_TRUE(overlay(back, text));
     EXPECT_EQ(back, list);
+    // Bytes that are not UTF-8 cannot go into JSON: they become U+FFFD, the rest is kept.
+    EXPECT_EQ(engine::json::stringText("a\xC3(b"), "\"a\xEF\xBF\xBD(b\"");
 }
 
 TEST(Json, WriteThenOverlayRoundTrips) {
