@@ -17,7 +17,10 @@
 //     };
 //
 // or, for a type that cannot be changed, with a free function found by argument-dependent
-// lookup: `template <class V> void fields(V& v, Vector3& p) { v("x", p.x); ... }`.
+// lookup: `template <class V> void fields(V& v, Vector3& p) { v("x", p.x); ... }`
+// (engine/data/JsonMath.h has these for the engine's vectors, quaternion and colours).
+// The member fields() must be public. overlay() works on a copy, so a record must be
+// copyable, and list elements default-constructible.
 //
 // engine::json::write(record) gives compact JSON with the keys in that order.
 // engine::json::overlay(record, text) reads by overlay onto what the record already holds:
