@@ -1,13 +1,13 @@
 #include "engine/data/Base64.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <array>
 
 namespace engine {
 namespace {
 
-void logWarning(const std::string& line) { spdlog::warn("{}", line); }
+void logWarning(const std::string& line) { engine::log::warning(line); }
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::uint8_t kInvalid = 0xFF;

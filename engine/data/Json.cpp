@@ -3,7 +3,7 @@
 #include "engine/data/Utf8.h"
 
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +12,7 @@
 namespace engine::json {
 namespace {
 
-void logWarning(const std::string& line) { spdlog::warn("{}", line); }
+void logWarning(const std::string& line) { engine::log::warning(line); }
 
 template <class F>
 std::string shortestText(F value) {

@@ -2,14 +2,21 @@
 
 #include "engine/platform/Storage.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <algorithm>
 
 namespace engine {
 namespace {
 
-void logLine(spdlog::level::level_enum level, const std::string& line) { spdlog::log(level, "{}", line); }
+enum class LogAt { Debug, Warning, Error };
+void logLine(LogAt level, const std::string& line) {
+    switch (level) {
+        case LogAt::Debug: break;  // a plain miss is the caller's to report
+        case LogAt::Warning: engine::log::warning(line); break;
+        case LogAt::Error: engine::log::error(line); break;
+    }
+}
 
 bool isDirectory(const std::filesystem::path& p) {
     std::error_code ec;
@@ -43,13 +50,13 @@ std::optional<std::filesystem::path> Resources::findContentRoot(const std::files
     if (!overrideDir.empty()) {
         std::filesystem::path dir(overrideDir);
         if (isDirectory(dir)) return dir;
-        logLine(spdlog::level::err, fmt::format("Content folder \"{}\" does not exist", overrideDir));
+        logLine(LogAt::Error, fmt::format("Content folder \"{}\" does not exist", overrideDir));
         return std::nullopt;
     }
     const std::filesystem::path candidates[] = {exeDir / "content", std::filesystem::path(KIPU_SOURCE_DIR) / "content"};
     for (const auto& dir : candidates)
         if (isDirectory(dir)) return dir;
-    logLine(spdlog::level::err, fmt::format("No content folder beside {} or in {}", exeDir.string(), KIPU_SOURCE_DIR));
+    logLine(LogAt::Error, fmt::format("No content folder beside {} or in {}", exeDir.string(), KIPU_SOURCE_DIR));
     return std::nullopt;
 }
 
@@ -66,7 +73,7 @@ void Resources::setCaching(bool on) {
 std::optional<std::filesystem::path> Resources::below(std::string_view path) const {
     const std::string_view why = refusal(path);
     if (!why.empty()) {
-        logLine(spdlog::level::warn, fmt::format("Resource path \"{}\" refused: it {}", path, why));
+        logLine(LogAt::Warning, fmt::format("Resource path \"{}\" refused: it {}", path, why));
         return std::nullopt;
     }
     return root_ / std::filesystem::path(path);
@@ -93,13 +100,13 @@ std::optional<std::string> Resources::loadText(std::string_view path) {
     }
     const auto file = resolve(path, kTextExtensions);
     if (!file) {
-        logLine(spdlog::level::debug, fmt::format("Resource \"{}\" not found", path));
+        logLine(LogAt::Debug, fmt::format("Resource \"{}\" not found", path));
         return std::nullopt;
     }
     std::string error;
     auto text = readWholeFile(*file, &error);
     if (!text) {
-        logLine(spdlog::level::warn, fmt::format("Resource {} could not be read: {}", file->string(), error));
+        logLine(LogAt::Warning, fmt::format("Resource {} could not be read: {}", file->string(), error));
         return std::nullopt;
     }
     if (caching_) cache_[std::string(path)] = *text;

@@ -1,12 +1,12 @@
 #include "engine/data/Xml.h"
 
 #include <pugixml.hpp>
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-void logWarning(const std::string& line) { spdlog::warn("{}", line); }
+void logWarning(const std::string& line) { engine::log::warning(line); }
 
 pugi::xml_node wrap(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
 

@@ -1,6 +1,6 @@
 #include "engine/platform/Device.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <array>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-void logWarning(const std::string& line) { spdlog::warn("{}", line); }
+void logWarning(const std::string& line) { engine::log::warning(line); }
 
 struct CodeLanguage {
     std::string_view code;

@@ -4,7 +4,7 @@
 #include "engine/platform/Storage.h"
 
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-void logWarning(const std::string& line) { spdlog::warn("{}", line); }
+void logWarning(const std::string& line) { engine::log::warning(line); }
 
 // An entry as stored: an integer in int range, a float in float range, or a string.
 std::optional<std::variant<int, float, std::string>> valueOf(const nlohmann::json& j) {
