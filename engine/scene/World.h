@@ -25,6 +25,8 @@
 namespace engine {
 
 class Behaviour;
+class Resources;
+class Storage;
 
 // A part of the engine that takes part in the frame (physics, input, audio, renderer).
 class System {
@@ -61,6 +63,11 @@ public:
     // service engine::Random), seeded by --seed.
     Random& random() { return service<Random>(); }
     void setSeed(std::uint64_t seed) { random().seed(seed); }
+    // Content by path ("languages", "ui/quest"); the content folder beside the executable or in
+    // the source tree unless the application set another one.
+    Resources& resources();
+    // The persistent data folder; the default one unless the application set another.
+    Storage& storage();
 
     // --- objects -------------------------------------------------------------------
     // A new active object in the active scene (or under `parent`, in the parent's scene).
