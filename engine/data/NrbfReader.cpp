@@ -523,24 +523,30 @@ private:
         }
     }
 
+    // A class type named in type information; checked once its holder's own name is.
+    struct NamedType {
+        std::string name;
+        const std::string* library = nullptr;  // nullptr: a system type
+    };
     // Additional type information of a member or array item type.
-    bool readTypeInfo(BinaryType type, PrimitiveType& primitive) {
+    bool readTypeInfo(BinaryType type, PrimitiveType& primitive, std::vector<NamedType>& named) {
         switch (type) {
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray: return readPrimitiveType(primitive);
-            case BinaryType::SystemClass: {
-                std::string name, bound;
-                return readString(name) && bindType(name, nullptr, bound);
-            }
+            case BinaryType::SystemClass: return readString(named.emplace_back().name);
             case BinaryType::Class: {
-                std::string name, bound;
+                NamedType& t = named.emplace_back();
                 std::int32_t libraryId;
-                const std::string* libraryName = nullptr;
-                return readString(name) && readI32(libraryId) && library(libraryId, libraryName) &&
-                       bindType(name, libraryName, bound);
+                return readString(t.name) && readI32(libraryId) && library(libraryId, t.library);
             }
             default: return true;
         }
+    }
+    bool bindTypes(const std::vector<NamedType>& named) {
+        std::string bound;
+        for (const NamedType& t : named)
+            if (!bindType(t.name, t.library, bound)) return false;
+        return true;
     }
     bool readBinaryType(BinaryType& out) {
         std::uint8_t code;
@@ -567,11 +573,12 @@ private:
             if (!seen.insert(m.name).second) return fail("member \"" + m.name + "\" named twice");
         }
         meta->typed = type == Record::SystemClassWithMembersAndTypes || type == Record::ClassWithMembersAndTypes;
+        std::vector<NamedType> memberTypes;
         if (meta->typed) {
             for (MemberInfo& m : meta->members)
                 if (!readBinaryType(m.type)) return false;
             for (MemberInfo& m : meta->members)
-                if (!readTypeInfo(m.type, m.primitive)) return false;
+                if (!readTypeInfo(m.type, m.primitive, memberTypes)) return false;
         }
         const std::string* libraryName = nullptr;
         if (type == Record::ClassWithMembers || type == Record::ClassWithMembersAndTypes) {
@@ -579,7 +586,7 @@ private:
             if (!readI32(libraryId) || !library(libraryId, libraryName)) return false;
             meta->libraryName = types_.bindAssembly(*libraryName);
         }
-        if (!bindType(name, libraryName, meta->className)) return false;
+        if (!bindType(name, libraryName, meta->className) || !bindTypes(memberTypes)) return false;
         metas_[id] = meta;
         out = std::move(meta);
         return true;
@@ -635,7 +642,9 @@ private:
                 if (lowerBound != 0) return fail("arrays with a lower bound other than 0 are not supported");
             }
             BinaryType itemType;
-            if (!readBinaryType(itemType) || !readTypeInfo(itemType, primitive)) return false;
+            std::vector<NamedType> named;
+            if (!readBinaryType(itemType) || !readTypeInfo(itemType, primitive, named) || !bindTypes(named))
+                return false;
             primitiveItems = itemType == BinaryType::Primitive;
         } else {
             if (!readI32(id) || !readCount(length, "array length")) return false;
