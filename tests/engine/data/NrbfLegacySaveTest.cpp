@@ -14,30 +14,7 @@ using namespace nrbftest;
 
 namespace {
 
-// Long enough that its length prefix takes two bytes.
-const std::string kLongCounter = std::string(150, 'd') + " Größe 距离";
-
-LegacyFixture fullSave() {
-    LegacyFixture f;
-    f.achievements = Achievements{{3, 1}, {0, 12}, {17, 2}};
-    f.nuts = 12345;
-    f.language = 4;
-    f.sfx = 0.25f;
-    f.music = 0.75f;
-    f.distance = 8421;
-    f.turbo = 2;
-    f.bulletTime = 0;
-    f.startTurbo = -1;
-    f.magnet = 3;
-    f.tuli = true;
-    f.wado = false;
-    f.quests = Quests{
-        LegacyQuest{"12/31/2019 23:59:59", 5, false, Counters{{"distance", 300.0f}, {"Größe 距离", 1.5f}}},
-        LegacyQuest{"1/2/2020 08:00:00", 41, false, Counters{{kLongCounter, 7.0f}}},
-        LegacyQuest{"1/3/2020 10:30:00", 2, false, Counters{}},
-    };
-    return f;
-}
+LegacyFixture fullSave() { return fullLegacyFixture(); }
 
 void expectFullSave(const LegacySave& s) {
     ASSERT_TRUE(s.achievementAcquired);

@@ -567,4 +567,31 @@ private:
     }
 };
 
+// Long enough that its length prefix takes two bytes.
+inline const std::string kLongCounter = std::string(150, 'd') + " Größe 距离";
+
+// A record with every legacy member set: three achievements, three quest slots with counters
+// (non-ASCII names, a long one, an empty map).
+inline LegacyFixture fullLegacyFixture() {
+    LegacyFixture f;
+    f.achievements = Achievements{{3, 1}, {0, 12}, {17, 2}};
+    f.nuts = 12345;
+    f.language = 4;
+    f.sfx = 0.25f;
+    f.music = 0.75f;
+    f.distance = 8421;
+    f.turbo = 2;
+    f.bulletTime = 0;
+    f.startTurbo = -1;
+    f.magnet = 3;
+    f.tuli = true;
+    f.wado = false;
+    f.quests = Quests{
+        LegacyQuest{"12/31/2019 23:59:59", 5, false, Counters{{"distance", 300.0f}, {"Größe 距离", 1.5f}}},
+        LegacyQuest{"1/2/2020 08:00:00", 41, false, Counters{{kLongCounter, 7.0f}}},
+        LegacyQuest{"1/3/2020 10:30:00", 2, false, Counters{}},
+    };
+    return f;
+}
+
 }  // namespace nrbftest
