@@ -126,38 +126,33 @@ private:
         return true;
     }
 
-    bool achievements(const Value& v, const std::string& where, LegacySave& save) {
-        if (v.isNull()) return true;
-        std::vector<std::pair<const Value*, const Value*>> pairs;
-        if (!entries(v, where, pairs)) return false;
-        auto& out = save.achievementAcquired.emplace();
-        std::set<std::int32_t> seen;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            const std::string at = where + "[" + std::to_string(i) + "]";
-            std::int32_t key;
-            if (!achievementKey(*pairs[i].first, at, key)) return false;
-            const std::int32_t* count = pairs[i].second->as<std::int32_t>();
-            if (!count) return fail(at, "has a value that is " + describe(*pairs[i].second) + ", expected Int32");
-            if (!seen.insert(key).second) return fail(at, "repeats key " + std::to_string(key));
-            out.emplace_back(key, *count);
-        }
+    bool stringKey(const Value& key, const std::string& where, std::string& out) {
+        const std::string* s = key.string();
+        if (!s) return fail(where, "has a key that is " + describe(key) + ", expected a string");
+        out = *s;
         return true;
     }
+    static std::string keyText(std::int32_t k) { return std::to_string(k); }
+    static std::string keyText(const std::string& k) { return "\"" + k + "\""; }
 
-    bool savedValues(const Value& v, const std::string& where, LegacyQuestProgress& quest) {
+    // A dictionary (or null) into its pairs in stream order; keys must be unique, values of
+    // exactly type T.
+    template <typename K, typename T, typename KeyReader>
+    bool dictionary(const Value& v, const std::string& where, const char* valueType, KeyReader readKey,
+                    std::optional<std::vector<std::pair<K, T>>>& result) {
         if (v.isNull()) return true;
         std::vector<std::pair<const Value*, const Value*>> pairs;
         if (!entries(v, where, pairs)) return false;
-        auto& out = quest.savedValues.emplace();
-        std::set<std::string> seen;
+        auto& out = result.emplace();
+        std::set<K> seen;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             const std::string at = where + "[" + std::to_string(i) + "]";
-            const std::string* key = pairs[i].first->string();
-            if (!key) return fail(at, "has a key that is " + describe(*pairs[i].first) + ", expected a string");
-            const float* value = pairs[i].second->as<float>();
-            if (!value) return fail(at, "has a value that is " + describe(*pairs[i].second) + ", expected Single");
-            if (!seen.insert(*key).second) return fail(at, "repeats key \"" + *key + "\"");
-            out.emplace_back(*key, *value);
+            K key;
+            if (!(this->*readKey)(*pairs[i].first, at, key)) return false;
+            const T* value = pairs[i].second->as<T>();
+            if (!value) return fail(at, "has a value that is " + describe(*pairs[i].second) + ", expected " + valueType);
+            if (!seen.insert(key).second) return fail(at, "repeats key " + keyText(key));
+            out.emplace_back(std::move(key), *value);
         }
         return true;
     }
@@ -172,7 +167,7 @@ private:
         }
         if (!int32(o, "index", path, quest.index) || !boolean(o, "isRandom", path, quest.isRandom)) return false;
         if (!find(o, "savedValues", path + "savedValues", v)) return false;
-        return !v || savedValues(*v, path + "savedValues", quest);
+        return !v || dictionary(*v, path + "savedValues", "Single", &Converter::stringKey, quest.savedValues);
     }
 
     bool quests(const Value& v, LegacySave& save) {
@@ -198,7 +193,8 @@ private:
     bool readRecord(const Object& r, LegacySave& save) {
         const Value* v;
         if (!find(r, "achievementAcquired", "achievementAcquired", v)) return false;
-        if (v && !achievements(*v, "achievementAcquired", save)) return false;
+        if (v && !dictionary(*v, "achievementAcquired", "Int32", &Converter::achievementKey, save.achievementAcquired))
+            return false;
         if (!int32(r, "player_nuts", "", save.player_nuts) || !int32(r, "languageSystem", "", save.languageSystem) ||
             !single(r, "sfxVolumen", "", save.sfxVolumen) || !single(r, "musicVolumen", "", save.musicVolumen) ||
             !int32(r, "record_distance", "", save.record_distance) || !int32(r, "turboLevel", "", save.turboLevel) ||
