@@ -7,6 +7,7 @@
 
 #include "engine/core/OrderedMap.h"
 #include "progress/AchievementManager.h"
+#include "progress/QuestData.h"
 
 class SGamePackageSaveNew {
 public:
@@ -124,4 +125,24 @@ private:
         v("cars", self.cars);
         v("currentCar", self.currentCar);
     }
+
+    // --- Quests (SGamePackageSaveNewQuests.cpp) ---------------------------------------------
+public:
+    // The three slots always hold quests; each active quest is the achievement "Quest" + its
+    // row index in the quest table.
+
+    // The next row to draw: from `from_index` on, the first row of `looking_for_level`; on
+    // passing the last row, from row 0 at the next level (1, 2, 3, 4, 5, 1, ...). 0 when the
+    // table cannot be loaded or has no row of level 1-5 (logged).
+    int GetNextQuest(int from_index, int looking_for_level);
+    // Defines the achievement `questName` with the states and counters the row asks for.
+    void AddQuestInfoToAchieve(const std::string& questName, const QuestData::QuestInfo& qInfo);
+    // Clears every achievement and defines one per slot again. A slot naming a row the table
+    // lacks keeps its row but gets no achievement (logged).
+    void SetupActiveAchievements();
+    // Drops slot `index` (0-2), moves the later slots up and draws a new quest into slot 2.
+    // The caller saves.
+    void RemoveQuest(int index);
+    // Before a run: the counters of every quest that does not span several runs back to 0.
+    void ResetQuest();
 };
