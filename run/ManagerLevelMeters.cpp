@@ -1,15 +1,15 @@
 #include "run/ManagerLevelMeters.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/Resources.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "progress/permanentVariables.h"
 
 void ManagerLevelMeters::start() {
@@ -106,13 +106,11 @@ bool ManagerLevelMeters::loadTables(const std::string& jsonText) {
     return true;
 }
 
-bool ManagerLevelMeters::loadTablesFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::log::error("level tables: cannot read {}", path);
+bool ManagerLevelMeters::loadTablesFromResource(const std::string& resourcePath) {
+    auto text = engine::World::current().resources().loadText(resourcePath);
+    if (!text) {
+        engine::log::error("level tables: no resource \"{}\"", resourcePath);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return loadTables(text.str());
+    return loadTables(*text);
 }

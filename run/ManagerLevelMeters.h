@@ -45,7 +45,10 @@ public:
     // Reads both tables from JSON text {"MetersLevelFixed": [{"level", "meters"}...],
     // "MetersLevelInfinite": [...]}. A malformed text logs one error and changes nothing.
     bool loadTables(const std::string& jsonText);
-    bool loadTablesFromFile(const std::string& path);
+    // The same from a content resource of the current world.
+    bool loadTablesFromResource(const std::string& resourcePath = kTablesResource);
+
+    static constexpr const char* kTablesResource = "levels/meters";
 
 private:
     int fixedLevel(long long b);

@@ -26,7 +26,7 @@ protected:
     float value(const std::string& achievement, const std::string& counter) {
         Values v;
         a.getAchievementValues(achievement, v);
-        const float* f = v.find(counter);
+        const float* f = v.get(counter);
         return f ? *f : -12345.0f;
     }
 };

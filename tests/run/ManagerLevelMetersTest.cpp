@@ -120,7 +120,7 @@ TEST_F(ManagerLevelMetersTest, MissingCarLogsAndAnswersOne) {
 
 TEST_F(ManagerLevelMetersTest, ContentTablesLoadAndRise) {
     make(Bands{}, Bands{});
-    ASSERT_TRUE(m->loadTablesFromFile(std::string(KIPU_SOURCE_DIR) + "/content/levels/meters.json"));
+    ASSERT_TRUE(m->loadTablesFromResource());
     for (const Bands* t : {&m->MetersLevelFixed, &m->MetersLevelInfinite}) {
         for (std::size_t i = 1; i < t->size(); ++i) {
             EXPECT_GT((*t)[i].meters, (*t)[i - 1].meters);
@@ -152,8 +152,9 @@ TEST_F(ManagerLevelMetersTest, MalformedTablesChangeNothing) {
         EXPECT_EQ(m->MetersLevelInfinite, kInfinite);
     }
     engine::log::ScopedCapture capture(false);
-    EXPECT_FALSE(m->loadTablesFromFile("/nonexistent/meters.json"));
-    EXPECT_TRUE(capture.contains(engine::log::Level::Error, "cannot read"));
+    EXPECT_FALSE(m->loadTablesFromResource("levels/no_such_table"));
+    EXPECT_TRUE(capture.contains(engine::log::Level::Error, "levels/no_such_table"));
+    EXPECT_EQ(m->MetersLevelFixed, kFixed);
 }
 
 }  // namespace
