@@ -469,7 +469,8 @@ void TweenSystem::afterUpdate() {
             t.state = State::Cancelled;  // its object is gone: ends without completion
             continue;
         }
-        if (advance(t, t.ignoreTimeScale ? unscaled : scaled)) {
+        // An update callback may have cancelled the tween in its very last step.
+        if (advance(t, t.ignoreTimeScale ? unscaled : scaled) && t.state == State::Running) {
             t.state = State::Finished;
             finished.push_back(&t);
         }

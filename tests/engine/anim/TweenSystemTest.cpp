@@ -266,6 +266,18 @@ TEST_F(Tweens, CompletionCanCancelAnotherFinishedTween) {
     EXPECT_EQ(doneB, 0);
 }
 
+TEST_F(Tweens, UpdateCallbackCancellingItsOwnTweenInTheLastStepGetsNoCompletion) {
+    auto& go = world.createObject("go");
+    int done = 0;
+    TweenId id = 0;
+    id = tw.value(go, 0.0f, 1.0f, 0.5f, [&](float v) {
+        if (v >= 1) tw.cancel(id);
+    }, TweenOptions().onComplete([&] { ++done; }));
+    run(3);
+    EXPECT_EQ(done, 0);
+    EXPECT_FALSE(tw.isRunning(id));
+}
+
 TEST_F(Tweens, PathFollowsThePointsInOrderByLength) {
     auto& go = world.createObject("go");
     bool done = false;
