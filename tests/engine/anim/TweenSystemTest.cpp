@@ -236,11 +236,14 @@ TEST_F(Tweens, TweensStartedInsideThePassBeginWithTheNextFrame) {
         spawned = true;
         for (int i = 0; i < 40; ++i) recordValue(go, i == 0 ? fromUpdate : others, 1, "linear");
     });
+    std::vector<float> after;
+    recordValue(go, after, 1, "linear");  // comes after the spawning tween in the same pass
     run(1);
     EXPECT_TRUE(fromUpdate.empty());
     run(1);
     ASSERT_EQ(fromUpdate.size(), 1u);
     EXPECT_NEAR(fromUpdate[0], 0.25f, 1e-5f);
+    EXPECT_EQ(after.size(), 2u);
     tw.cancelAll();
 
     std::vector<float> second;
