@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/Easing.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
@@ -56,14 +57,7 @@ public:
     };
 
     // The curve each EaseType selects, indexed by its value.
-    static constexpr std::array<std::string_view, 33> NamesEase = {
-        "easeInQuad",     "easeOutQuad",     "easeInOutQuad",  "easeInCubic",   "easeOutCubic",
-        "easeInOutCubic", "easeInQuart",     "easeOutQuart",   "easeInOutQuart", "easeInQuint",
-        "easeOutQuint",   "easeInOutQuint",  "easeInSine",     "easeOutSine",   "easeInOutSine",
-        "easeInExpo",     "easeOutExpo",     "easeInOutExpo",  "easeInCirc",    "easeOutCirc",
-        "easeInOutCirc",  "linear",          "spring",         "easeInBounce",  "easeOutBounce",
-        "easeInOutBounce", "easeInBack",     "easeOutBack",    "easeInOutBack", "easeInElastic",
-        "easeOutElastic", "easeInOutElastic", "punch"};
+    static constexpr std::array<std::string_view, 33> NamesEase = engine::kEaseCurveNames;
 
     // What a tween's end asks onComplete to deliver.
     struct Parameters {

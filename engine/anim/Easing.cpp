@@ -10,21 +10,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::string_view, kEaseCurveCount> kNames = {
-    "easeInQuad",    "easeOutQuad",    "easeInOutQuad",
-    "easeInCubic",   "easeOutCubic",   "easeInOutCubic",
-    "easeInQuart",   "easeOutQuart",   "easeInOutQuart",
-    "easeInQuint",   "easeOutQuint",   "easeInOutQuint",
-    "easeInSine",    "easeOutSine",    "easeInOutSine",
-    "easeInExpo",    "easeOutExpo",    "easeInOutExpo",
-    "easeInCirc",    "easeOutCirc",    "easeInOutCirc",
-    "linear",        "spring",
-    "easeInBounce",  "easeOutBounce",  "easeInOutBounce",
-    "easeInBack",    "easeOutBack",    "easeInOutBack",
-    "easeInElastic", "easeOutElastic", "easeInOutElastic",
-    "punch",
-};
-
 constexpr float kPi = Mathf::PI;
 constexpr float kBackOvershoot = 1.70158f;
 constexpr float kElasticPeriod = 0.3f;
@@ -136,12 +121,12 @@ float punch(float t) {
 
 std::string_view easeCurveName(EaseCurve curve) {
     auto i = static_cast<std::size_t>(curve);
-    return i < kNames.size() ? kNames[i] : std::string_view{};
+    return i < kEaseCurveNames.size() ? kEaseCurveNames[i] : std::string_view{};
 }
 
 std::optional<EaseCurve> easeCurveFromName(std::string_view name) {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name) return static_cast<EaseCurve>(i);
+    for (std::size_t i = 0; i < kEaseCurveNames.size(); ++i)
+        if (kEaseCurveNames[i] == name) return static_cast<EaseCurve>(i);
     return std::nullopt;
 }
 

@@ -25,6 +25,22 @@ enum class EaseCurve {
 
 inline constexpr int kEaseCurveCount = static_cast<int>(EaseCurve::Punch) + 1;
 
+// Indexed by the curve's value.
+inline constexpr std::array<std::string_view, kEaseCurveCount> kEaseCurveNames = {
+    "easeInQuad",    "easeOutQuad",    "easeInOutQuad",
+    "easeInCubic",   "easeOutCubic",   "easeInOutCubic",
+    "easeInQuart",   "easeOutQuart",   "easeInOutQuart",
+    "easeInQuint",   "easeOutQuint",   "easeInOutQuint",
+    "easeInSine",    "easeOutSine",    "easeInOutSine",
+    "easeInExpo",    "easeOutExpo",    "easeInOutExpo",
+    "easeInCirc",    "easeOutCirc",    "easeInOutCirc",
+    "linear",        "spring",
+    "easeInBounce",  "easeOutBounce",  "easeInOutBounce",
+    "easeInBack",    "easeOutBack",    "easeInOutBack",
+    "easeInElastic", "easeOutElastic", "easeInOutElastic",
+    "punch",
+};
+
 // The curve's name as callers write it ("easeInQuad", "linear", "spring", "punch").
 std::string_view easeCurveName(EaseCurve curve);
 // The curve of that exact name; nothing for an unknown name.

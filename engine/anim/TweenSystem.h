@@ -21,7 +21,7 @@
 // - Completions are delivered after the whole pass, in the order the tweens were created.
 // - Every tween belongs to an object (the animated one, or the owner of a value tween).
 //   When that object is destroyed its tweens end silently, without completion. Tweens of an
-//   inactive object keep running: screens deactivate panels while they fade them.
+//   inactive object keep running, as delayed calls do.
 // - pauseAll freezes every tween that exists at that moment (delays included); tweens
 //   created afterwards run. resumeAll lets every paused tween continue where it stopped.
 // - A callback that throws is logged; the tween goes on.
