@@ -2,6 +2,7 @@
 // between tilts, joins, releases, the container object, tags, layers and materials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -113,14 +114,26 @@ TEST(TerrainMeshPiece, ExactVerticesTrianglesTextureCoordinatesAndNormals) {
          {{5, 2, 0}, {1, 2, 0}, {7, 12, 0}, {3, 12, 0}},
          {{2.5f, 1}, {0.5f, 1}, {3.5f, 6}, {1.5f, 6}},
          {faceBottom, faceTop, faceBottom, faceTop}},
-        {"the detail texture's size serves every plane", Plane::Front, 0,
+        {"the detail texture's size comes first and serves every plane", Plane::Front, 0,
          [](Settings& s) {
              s.DetailMaterial->mainTexture = "grass";
              s.DetailMaterial->mainTextureWidth = 8;
              s.DetailMaterial->mainTextureHeight = 8;
+             s.TopMaterial->mainTexture = "turf";
+             s.TopMaterial->mainTextureWidth = 16;
+             s.TopMaterial->mainTextureHeight = 4;
          },
          {{1, -2, 0}, {1, 2, 0}, {11, -4, 0}, {11, 0, 0}},
          {{0.25f, -0.25f}, {0.25f, 0.25f}, {2.75f, -0.5f}, {2.75f, 0}},
+         {faceBottom, faceTop, faceBottom, faceTop}},
+        {"the top texture's size comes before the front's", Plane::Front, 0,
+         [](Settings& s) {
+             s.TopMaterial->mainTexture = "turf";
+             s.TopMaterial->mainTextureWidth = 16;
+             s.TopMaterial->mainTextureHeight = 4;
+         },
+         {{1, -2, 0}, {1, 2, 0}, {11, -4, 0}, {11, 0, 0}},
+         {{0.125f, -0.5f}, {0.125f, 0.5f}, {1.375f, -1}, {1.375f, 0}},
          {faceBottom, faceTop, faceBottom, faceTop}},
         {"top band", Plane::Top, 0, [](Settings&) {},
          {{1, 2, 0}, {1, 2, 3}, {11, 0, 0}, {11, 0, 3}},
@@ -363,6 +376,11 @@ TEST(TerrainManager, TopEdgeListsEveryFrontTopPointLeftToRightCornersIncluded) {
     const auto& first = *tm->Pool.TerrainPieces[0]->FrontMesh();
     const std::size_t n = topPoints(first).size();
     EXPECT_EQ(tm->AllFrontTopVerticies[n], first.TopRightCorner());
+
+    // The order comes from where the ground lies, not from the order of the pool.
+    std::reverse(tm->Pool.TerrainPieces.begin(), tm->Pool.TerrainPieces.end());
+    tm->Generate(0);
+    EXPECT_EQ(tm->AllFrontTopVerticies, expected);
 }
 
 TEST(TerrainManager, AFixedRuleRunningOutAtThePieceStartIsRetriedUnderTheNextRule) {
