@@ -24,6 +24,26 @@ bool textureSize(const std::shared_ptr<engine::Material>& m, Vector2& size) {
     return true;
 }
 
+struct PlaneTexture {
+    float xTiling, yTiling, rotation;
+    bool followCurve;
+    float planeHeight;
+};
+
+PlaneTexture planeTexture(const Settings& s, Plane plane) {
+    switch (plane) {
+        case Plane::Front:
+            return {s.MainMaterialXTiling, s.MainMaterialYTiling, s.MainMaterialRotation, s.MainPlaneFollowTerrainCurve,
+                    s.MainPlaneHeight};
+        case Plane::Detail:
+            return {s.DetailMaterialXTiling, s.DetailMaterialYTiling, s.DetailMaterialRotation,
+                    s.DetailPlaneFollowTerrainCurve, s.DetailPlaneHeight};
+        case Plane::Top:
+            break;
+    }
+    return {s.TopMaterialXTiling, s.TopMaterialYTiling, s.TopMaterialRotation, false, 0};
+}
+
 }  // namespace
 
 int MeshPiece::TerrainLayer(engine::World& world) {
@@ -166,29 +186,8 @@ std::vector<Vector2> MeshPiece::TextureCoordinates() const {
         textureSize(settings.MainMaterial, size);
     const float w = size.x, h = size.y;
 
-    float tx = 0, ty = 0, rotation = 0, planeHeight = 0;
-    bool followCurve = false;
-    switch (PlaneType) {
-        case Plane::Front:
-            tx = settings.MainMaterialXTiling;
-            ty = settings.MainMaterialYTiling;
-            rotation = settings.MainMaterialRotation;
-            followCurve = settings.MainPlaneFollowTerrainCurve;
-            planeHeight = settings.MainPlaneHeight;
-            break;
-        case Plane::Top:
-            tx = settings.TopMaterialXTiling;
-            ty = settings.TopMaterialYTiling;
-            rotation = settings.TopMaterialRotation;
-            break;
-        case Plane::Detail:
-            tx = settings.DetailMaterialXTiling;
-            ty = settings.DetailMaterialYTiling;
-            rotation = settings.DetailMaterialRotation;
-            followCurve = settings.DetailPlaneFollowTerrainCurve;
-            planeHeight = settings.DetailPlaneHeight;
-            break;
-    }
+    const PlaneTexture look = planeTexture(settings, PlaneType);
+    const float tx = look.xTiling, ty = look.yTiling;
 
     const Points& verts = RotatedPlaneVerticies;
     std::vector<Vector2> uv;
@@ -204,15 +203,15 @@ std::vector<Vector2> MeshPiece::TextureCoordinates() const {
             t = {along * tx / w, p.z * ty / h};
         } else {
             t.x = p.x * tx / w;
-            if (!followCurve)
+            if (!look.followCurve)
                 t.y = p.y * ty / h;
             else
-                t.y = (k % 2 == 1) ? 1.0f : -planeHeight * ty / h;
+                t.y = (k % 2 == 1) ? 1.0f : -look.planeHeight * ty / h;
         }
         uv.push_back(t);
     }
-    if (rotation != 0) {
-        const engine::Quaternion q = engine::Quaternion::Euler(0, 0, rotation);
+    if (look.rotation != 0) {
+        const engine::Quaternion q = engine::Quaternion::Euler(0, 0, look.rotation);
         for (Vector2& t : uv) {
             Vector3 r = q * Vector3{t.x, t.y, 0};
             t = {r.x, r.y};

@@ -65,6 +65,12 @@ Settings planes() {
     return s;
 }
 
+void texture(Material& m, const char* name, int w, int h) {
+    m.mainTexture = name;
+    m.mainTextureWidth = w;
+    m.mainTextureHeight = h;
+}
+
 bool isCorner(const TerrainPiece& p) { return p.FrontMesh() && p.FrontMesh()->RotatedPlaneVerticies.size() == 4; }
 
 std::vector<Vector3> topPoints(const MeshPiece& m) {
@@ -79,6 +85,14 @@ std::vector<MeshPiece*> meshes(const TerrainManager& tm, Plane plane) {
         for (const auto& m : piece->MeshPieces)
             if (m->PlaneType == plane) out.push_back(m.get());
     return out;
+}
+
+// Flat and tilted pieces taking turns, built up to endX.
+std::unique_ptr<TerrainManager> alternatingTilts(Settings s, engine::Random& random, float endX) {
+    s.Rules = {even(0, TerrainLength::Fixed, 25), even(-10, TerrainLength::Fixed, 25)};
+    auto tm = TerrainManager::Create(std::move(s), random);
+    if (tm) tm->Generate(endX);
+    return tm;
 }
 
 }  // namespace
@@ -101,40 +115,36 @@ TEST(TerrainMeshPiece, ExactVerticesTrianglesTextureCoordinatesAndNormals) {
         std::vector<Vector3> normals;
     };
     const float along = 1 + std::sqrt(104.0f);  // x of the start plus the length of the slope
+    const std::vector<Vector3> flatFront = {{1, -2, 0}, {1, 2, 0}, {11, -4, 0}, {11, 0, 0}};
+    const std::vector<Vector3> faceNormals = {faceBottom, faceTop, faceBottom, faceTop};
     const std::vector<Case> cases = {
         {"front", Plane::Front, 0, [](Settings&) {},
-         {{1, -2, 0}, {1, 2, 0}, {11, -4, 0}, {11, 0, 0}},
+         flatFront,
          {{0.5f, -1}, {0.5f, 1}, {5.5f, -2}, {5.5f, 0}},
-         {faceBottom, faceTop, faceBottom, faceTop}},
+         faceNormals},
         {"front following the curve", Plane::Front, 0, [](Settings& s) { s.MainPlaneFollowTerrainCurve = true; },
-         {{1, -2, 0}, {1, 2, 0}, {11, -4, 0}, {11, 0, 0}},
+         flatFront,
          {{0.5f, -2}, {0.5f, 1}, {5.5f, -2}, {5.5f, 1}},
-         {faceBottom, faceTop, faceBottom, faceTop}},
+         faceNormals},
         {"front tilted 90 degrees", Plane::Front, 90, [](Settings&) {},
          {{5, 2, 0}, {1, 2, 0}, {7, 12, 0}, {3, 12, 0}},
          {{2.5f, 1}, {0.5f, 1}, {3.5f, 6}, {1.5f, 6}},
-         {faceBottom, faceTop, faceBottom, faceTop}},
+         faceNormals},
         {"the detail texture's size comes first and serves every plane", Plane::Front, 0,
          [](Settings& s) {
-             s.DetailMaterial->mainTexture = "grass";
-             s.DetailMaterial->mainTextureWidth = 8;
-             s.DetailMaterial->mainTextureHeight = 8;
-             s.TopMaterial->mainTexture = "turf";
-             s.TopMaterial->mainTextureWidth = 16;
-             s.TopMaterial->mainTextureHeight = 4;
+             texture(*s.DetailMaterial, "grass", 8, 8);
+             texture(*s.TopMaterial, "turf", 16, 4);
          },
-         {{1, -2, 0}, {1, 2, 0}, {11, -4, 0}, {11, 0, 0}},
+         flatFront,
          {{0.25f, -0.25f}, {0.25f, 0.25f}, {2.75f, -0.5f}, {2.75f, 0}},
-         {faceBottom, faceTop, faceBottom, faceTop}},
+         faceNormals},
         {"the top texture's size comes before the front's", Plane::Front, 0,
          [](Settings& s) {
-             s.TopMaterial->mainTexture = "turf";
-             s.TopMaterial->mainTextureWidth = 16;
-             s.TopMaterial->mainTextureHeight = 4;
+             texture(*s.TopMaterial, "turf", 16, 4);
          },
-         {{1, -2, 0}, {1, 2, 0}, {11, -4, 0}, {11, 0, 0}},
+         flatFront,
          {{0.125f, -0.5f}, {0.125f, 0.5f}, {1.375f, -1}, {1.375f, 0}},
-         {faceBottom, faceTop, faceBottom, faceTop}},
+         faceNormals},
         {"top band", Plane::Top, 0, [](Settings&) {},
          {{1, 2, 0}, {1, 2, 3}, {11, 0, 0}, {11, 0, 3}},
          {{0.5f, 0}, {0.5f, 1.5f}, {along / 2, 0}, {along / 2, 1.5f}},
@@ -157,9 +167,7 @@ TEST(TerrainMeshPiece, ExactVerticesTrianglesTextureCoordinatesAndNormals) {
         s.MainMaterialXTiling = s.TopMaterialXTiling = s.DetailMaterialXTiling = 2;
         s.MainMaterialYTiling = s.TopMaterialYTiling = s.DetailMaterialYTiling = 1;
         s.MainMaterial = std::make_shared<Material>("Front");
-        s.MainMaterial->mainTexture = "dirt";
-        s.MainMaterial->mainTextureWidth = 4;
-        s.MainMaterial->mainTextureHeight = 2;
+        texture(*s.MainMaterial, "dirt", 4, 2);
         s.TopMaterial = std::make_shared<Material>("Top");  // no texture: does not set the size
         s.DetailMaterial = std::make_shared<Material>("Detail");
         c.tweak(s);
@@ -190,12 +198,17 @@ TEST(TerrainMeshPiece, ExactVerticesTrianglesTextureCoordinatesAndNormals) {
     }
 }
 
-TEST(TerrainMeshPiece, LongerPiecesMakeTwoTrianglesPerQuadInOrder) {
+// One mesh piece built from key points given by hand, one spacing (10) apart.
+class TerrainMeshPieceTest : public ::testing::Test {
+protected:
+    TerrainMeshPieceTest() { vg.CalculatedVertexSpacing = 10; }
     engine::World world;
     Settings s = planes();
-    engine::Random random(1);
-    VertexGenerator vg(s, random);
-    vg.CalculatedVertexSpacing = 10;
+    engine::Random random{1};
+    VertexGenerator vg{s, random};
+};
+
+TEST_F(TerrainMeshPieceTest, LongerPiecesMakeTwoTrianglesPerQuadInOrder) {
     MeshPiece piece(s, vg, Plane::Front);
     piece.SetVerticies({0, 0, 0}, 0, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
     piece.CreateMesh();
@@ -203,12 +216,7 @@ TEST(TerrainMeshPiece, LongerPiecesMakeTwoTrianglesPerQuadInOrder) {
     EXPECT_EQ(piece.mesh()->triangles, (std::vector<int>{0, 1, 3, 3, 2, 0, 2, 3, 5, 5, 4, 2}));
 }
 
-TEST(TerrainMeshPiece, EveryBuildGivesAFreshMeshAndAMoveRebuilds) {
-    engine::World world;
-    Settings s = planes();
-    engine::Random random(1);
-    VertexGenerator vg(s, random);
-    vg.CalculatedVertexSpacing = 10;
+TEST_F(TerrainMeshPieceTest, EveryBuildGivesAFreshMeshAndAMoveRebuilds) {
     for (Plane plane : {Plane::Front, Plane::Top}) {
         MeshPiece piece(s, vg, plane);
         piece.SetVerticies({0, 0, 0}, 0, {{0, 0, 0}, {10, -1, 0}});
@@ -235,11 +243,7 @@ TEST(TerrainMeshPiece, EveryBuildGivesAFreshMeshAndAMoveRebuilds) {
     }
 }
 
-TEST(TerrainMeshPiece, FewerThanTwoKeyPointsLeaveThePieceEmpty) {
-    engine::World world;
-    Settings s = planes();
-    engine::Random random(1);
-    VertexGenerator vg(s, random);
+TEST_F(TerrainMeshPieceTest, FewerThanTwoKeyPointsLeaveThePieceEmpty) {
     MeshPiece piece(s, vg, Plane::Front);
     piece.SetVerticies({0, 0, 0}, 0, {{10, -1, 0}});
     piece.CreateMesh();
@@ -311,11 +315,9 @@ TEST(TerrainManager, EqualTiltsJoinEndToStartAHairLowerWithoutCorners) {
 TEST(TerrainManager, ATiltChangeInsertsOneCornerAndMovesTheNextPieceClear) {
     engine::World world;
     engine::Random random(1);
-    Settings s = planes();
-    s.Rules = {even(0, TerrainLength::Fixed, 25), even(-10, TerrainLength::Fixed, 25)};
-    auto tm = TerrainManager::Create(s, random);
+    const Settings s = planes();
+    auto tm = alternatingTilts(s, random, 30);
     ASSERT_TRUE(tm);
-    tm->Generate(30);
 
     const auto& pieces = tm->Pool.TerrainPieces;
     ASSERT_EQ(pieces.size(), 3u);
@@ -359,11 +361,8 @@ TEST(TerrainManager, ATiltChangeInsertsOneCornerAndMovesTheNextPieceClear) {
 TEST(TerrainManager, TopEdgeListsEveryFrontTopPointLeftToRightCornersIncluded) {
     engine::World world;
     engine::Random random(1);
-    Settings s = planes();
-    s.Rules = {even(0, TerrainLength::Fixed, 25), even(-10, TerrainLength::Fixed, 25)};
-    auto tm = TerrainManager::Create(s, random);
+    auto tm = alternatingTilts(planes(), random, 60);
     ASSERT_TRUE(tm);
-    tm->Generate(60);
 
     std::vector<Vector3> expected;
     for (const auto& piece : tm->Pool.TerrainPieces) {
@@ -520,11 +519,8 @@ TEST(TerrainManager, TheTopSurfaceIsTaggedFloorOnTheTerrainLayer) {
         if (c.predefinedAt >= 0) world.defineLayer(c.predefinedAt, "terrain");
         if (c.otherLayerAt >= 0) world.defineLayer(c.otherLayerAt, "Props");
         engine::Random random(1);
-        Settings s = planes();
-        s.Rules = {even(0, TerrainLength::Fixed, 25), even(-10, TerrainLength::Fixed, 25)};
-        auto tm = TerrainManager::Create(s, random);
+        auto tm = alternatingTilts(planes(), random, 60);
         ASSERT_TRUE(tm);
-        tm->Generate(60);
         EXPECT_EQ(world.nameToLayer("terrain"), c.expected) << c.what;
         for (const auto& piece : tm->Pool.TerrainPieces)
             for (const auto& m : piece->MeshPieces) {
@@ -541,14 +537,12 @@ TEST(TerrainManager, TheTopSurfaceIsTaggedFloorOnTheTerrainLayer) {
 TEST(TerrainManager, FrontAndDetailQueuesAreSetOnTheSharedMaterials) {
     engine::World world;
     engine::Random random(1);
-    Settings s = planes();
-    s.Rules = {even(0, TerrainLength::Fixed, 25), even(-10, TerrainLength::Fixed, 25)};
+    const Settings s = planes();
     auto front = s.MainMaterial;
     auto detail = s.DetailMaterial;
     auto top = s.TopMaterial;
-    auto tm = TerrainManager::Create(s, random);
+    auto tm = alternatingTilts(s, random, 60);
     ASSERT_TRUE(tm);
-    tm->Generate(60);
 
     EXPECT_EQ(front->renderQueue, 1);
     EXPECT_EQ(detail->renderQueue, 2);
