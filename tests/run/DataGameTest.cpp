@@ -8,17 +8,6 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "run/DataGame.h"
 
-// TEMPORARY, tests only: the save record's constructor and GetInstance are being written
-// elsewhere. Until their source exists, the test executable gets a minimal stand-in (the
-// record as a world service) so that the workshop levels can be set. It vanishes by itself
-// once progress/SGamePackageSaveNew.cpp exists.
-#if !__has_include("progress/SGamePackageSaveNew.cpp")
-SGamePackageSaveNew::SGamePackageSaveNew() = default;
-SGamePackageSaveNew* SGamePackageSaveNew::GetInstance() {
-    return &engine::World::current().service<SGamePackageSaveNew>();
-}
-#endif
-
 using PT = DataGame::powerUpType;
 using Entry = DataGame::PowerUpBase;
 
