@@ -13,6 +13,11 @@
 #include "engine/scene/World.h"
 #include "progress/Translation.h"
 
+// Readable failures for table entries.
+inline void PrintTo(const TranslationData::TranslationEntry& e, std::ostream* os) {
+    *os << "{" << e.grougId << ", " << e.stringId << ", \"" << e.translation << "\"}";
+}
+
 class TranslationFixture : public ::testing::Test {
 protected:
     TranslationFixture() {
