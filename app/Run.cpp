@@ -1,10 +1,38 @@
 #include "app/Run.h"
 
+#include <chrono>
 #include <cstdio>
 
-int runGame(const CommandLine& cl) {
-    long frames = cl.frames.value_or(600);
-    std::printf("kipu: headless main loop, %ld frames, seed %llu\n", frames,
-                static_cast<unsigned long long>(cl.seed));
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "scenes/SceneRegistry.h"
+
+namespace {
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+int runHeadless(const CommandLine& cl) {
+    engine::World world;
+    world.setSeed(cl.seed);
+    registerGameScenes(world);
+    world.loadScene(headlessStartScene());
+
+    long frames = cl.frames.value_or(-1);
+    if (cl.seconds) frames = static_cast<long>(*cl.seconds / kHeadlessFrameTime + 0.5);
+    if (frames < 0) frames = 600;
+
+    auto begin = std::chrono::steady_clock::now();
+    for (long i = 0; i < frames; ++i) world.frame(kHeadlessFrameTime);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    double simulated = frames * static_cast<double>(kHeadlessFrameTime);
+    std::printf("kipu: headless main loop: %ld frames, %.2f s simulated in %.3f s wall, seed %llu, %zu objects\n",
+                frames, simulated, wall, static_cast<unsigned long long>(cl.seed), world.liveObjectCount());
     return 0;
+}
+
+}  // namespace
+
+int runGame(const CommandLine& cl) {
+    if (!cl.headless) engine::log::info("no window back-end in this build: running the headless main loop");
+    return runHeadless(cl);
 }

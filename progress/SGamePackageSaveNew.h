@@ -1,6 +1,7 @@
 #pragma once
 // All of the player's progress: one record, one file. Fields are in file order.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,19 @@ public:
         engine::OrderedMap<std::string, float> savedValues;  // not written to the file
         std::vector<std::string> questProgressKeys;
         std::vector<float> questProgressValues;
+
+        // Visits the fields that the file holds, in file order, as v(key, field).
+        template <class V> void fields(V& v) { visitFields(*this, v); }
+        template <class V> void fields(V& v) const { visitFields(*this, v); }
+
+    private:
+        template <class Self, class V> static void visitFields(Self& self, V& v) {
+            v("startTime", self.startTime);
+            v("index", self.index);
+            v("isRandom", self.isRandom);
+            v("questProgressKeys", self.questProgressKeys);
+            v("questProgressValues", self.questProgressValues);
+        }
     };
 
     int version = 1;
@@ -47,6 +61,67 @@ public:
 
     SGamePackageSaveNew();
 
-    // The current record of this world, created with defaults on first use.
+    // The current record of this world. On first use a new record with the defaults is made
+    // current and the achievement engine's states are defined.
     static SGamePackageSaveNew* GetInstance();
+    // Makes `record` the current one (a loaded file); nullptr drops it like dropCurrent().
+    static void setCurrent(std::unique_ptr<SGamePackageSaveNew> record);
+    // Forgets the current record: the next GetInstance() starts a new default one.
+    static void dropCurrent();
+
+    // Defines the engine's states, once each, in their fixed order.
+    static void SetupAchiements();
+
+    int getLanguage() const { return languageSystem; }
+    void setLanguage(int language) { languageSystem = language; }
+    int getCar() const { return currentCar; }
+    void setCar(int car) { currentCar = car; }
+
+    // Appends the cart unless it is already in the list.
+    void addNewCarBought(int car);
+    std::vector<int>& getCarsBought() { return cars; }
+    const std::vector<int>& getCarsBought() const { return cars; }
+
+    // How many times the catalogue achievement was reached (0 if never).
+    int getAchievementValue(AchievementManager::AchievementList achieve) const;
+    void setAchievement(AchievementManager::AchievementList achieve);
+
+    // Visits the fields that the file holds, in file order, as v(key, field). The counts map
+    // itself is not in the file; its key and value lists are.
+    template <class V> void fields(V& v) { visitFields(*this, v); }
+    template <class V> void fields(V& v) const { visitFields(*this, v); }
+
+private:
+    // A new record's three quest slots are drawn here once the quest table exists; until then
+    // they keep their defaults.
+    void drawFirstQuests();
+    static std::string nowText();
+
+    template <class Self, class V> static void visitFields(Self& self, V& v) {
+        v("version", self.version);
+        v("achievementAcquiredKeys", self.achievementAcquiredKeys);
+        v("achievementAcquiredValues", self.achievementAcquiredValues);
+        v("languageSystem", self.languageSystem);
+        v("player_nuts", self.player_nuts);
+        v("record_distance", self.record_distance);
+        v("sfxVolumen", self.sfxVolumen);
+        v("musicVolumen", self.musicVolumen);
+        v("turboLevel", self.turboLevel);
+        v("bulletTimeLevel", self.bulletTimeLevel);
+        v("startTurboLevel", self.startTurboLevel);
+        v("magnetLevel", self.magnetLevel);
+        v("runningTuli", self.runningTuli);
+        v("runningWado", self.runningWado);
+        v("questProgress", self.questProgress);
+        v("keys", self.keys);
+        v("keyProbability", self.keyProbability);
+        v("openingChestIndex", self.openingChestIndex);
+        v("openingChestStartDateTime", self.openingChestStartDateTime);
+        v("dailyOpeningChestIndex", self.dailyOpeningChestIndex);
+        v("dailyChestStartDateTime", self.dailyChestStartDateTime);
+        v("tutorialState", self.tutorialState);
+        v("piecesOfCar", self.piecesOfCar);
+        v("cars", self.cars);
+        v("currentCar", self.currentCar);
+    }
 };

@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/Storage.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -48,6 +50,7 @@ World::World()
     layers_[2] = "Ignore Raycast";
     layers_[4] = "Water";
     layers_[5] = "UI";
+    setService(std::make_unique<Random>(0));
 }
 
 World::~World() {
@@ -79,6 +82,17 @@ World& World::current() {
 }
 
 bool World::hasCurrent() { return current_ != nullptr; }
+
+Resources& World::resources() {
+    if (auto* r = findService<Resources>()) return *r;
+    auto root = Resources::findContentRoot(executableDir());
+    return setService(std::make_unique<Resources>(root.value_or(std::filesystem::path(KIPU_SOURCE_DIR) / "content")));
+}
+
+Storage& World::storage() {
+    if (auto* s = findService<Storage>()) return *s;
+    return setService(std::make_unique<Storage>(Storage::defaultFolder()));
+}
 
 // --- objects -------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/CallbackList.h"
 #include "engine/scene/Coroutine.h"
@@ -24,6 +25,8 @@
 namespace engine {
 
 class Behaviour;
+class Resources;
+class Storage;
 
 // A part of the engine that takes part in the frame (physics, input, audio, renderer).
 class System {
@@ -56,6 +59,15 @@ public:
     static bool hasCurrent();
 
     TimeState& timeState() { return time_; }
+    // Every random draw of the game goes through this generator (also reachable as the
+    // service engine::Random), seeded by --seed.
+    Random& random() { return service<Random>(); }
+    void setSeed(std::uint64_t seed) { random().seed(seed); }
+    // Content by path ("languages", "ui/quest"); the content folder beside the executable or in
+    // the source tree unless the application set another one.
+    Resources& resources();
+    // The persistent data folder; the default one unless the application set another.
+    Storage& storage();
 
     // --- objects -------------------------------------------------------------------
     // A new active object in the active scene (or under `parent`, in the parent's scene).

@@ -1,0 +1,280 @@
+#include "engine/platform/Storage.h"
+
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+enum class LogAt { Debug, Warning, Error };
+void logLine(LogAt level, const std::string& line) {
+    switch (level) {
+        case LogAt::Debug: break;  // a plain miss is the caller's to report
+        case LogAt::Warning: engine::log::warning(line); break;
+        case LogAt::Error: engine::log::error(line); break;
+    }
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Closes a descriptor on every way out.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports the error close() gives (a late write error shows up here).
+    int close() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes everything, resuming after partial writes and interruptions; 0 or the errno.
+int writeAll(int fd, std::string_view data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+bool isInside(const std::filesystem::path& p, const std::filesystem::path& folder) {
+    const auto a = p.lexically_normal();
+    const auto b = folder.lexically_normal();
+    auto ai = a.begin();
+    for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+        if (bi->empty()) continue;  // trailing "/" of the folder
+        if (ai == a.end() || *ai != *bi) return false;
+    }
+    return true;
+}
+
+std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path tmp = target.parent_path();
+    tmp /= fmt::format(".{}.tmp-{}-{}", target.filename().string(), ::getpid(), counter++);
+    return tmp;
+}
+
+}  // namespace
+
+std::filesystem::path executableDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return exe.parent_path();
+    return std::filesystem::current_path(ec);
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string* error) {
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (error) *error = errnoText(errno);
+        return std::nullopt;
+    }
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = errnoText(errno);
+            return std::nullopt;
+        }
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    return data;
+}
+
+Storage::Storage() { setFolder(defaultFolder()); }
+Storage::Storage(std::filesystem::path folder) { setFolder(std::move(folder)); }
+
+void Storage::setFolder(std::filesystem::path folder) {
+    // Fixed once, so that later changes of the current folder cannot move the data.
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(folder, ec);
+    folder_ = ec ? std::move(folder) : std::move(absolute);
+}
+
+std::filesystem::path Storage::defaultFolder(std::string_view dataDirOverride) {
+    return defaultFolder(dataDirOverride, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::filesystem::path Storage::defaultFolder(std::string_view dataDirOverride, const char* xdgDataHome,
+                                             const char* home) {
+    if (!dataDirOverride.empty()) return std::filesystem::path(dataDirOverride);
+    // A relative XDG_DATA_HOME is invalid and must be ignored.
+    if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
+        return std::filesystem::path(xdgDataHome) / "kipu";
+    std::string homeDir = home ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
+    }
+    if (homeDir.empty()) {
+        logLine(LogAt::Warning, "No home folder: keeping data in ./kipu-data");
+        return std::filesystem::path("kipu-data");
+    }
+    return std::filesystem::path(homeDir) / ".local" / "share" / "kipu";
+}
+
+std::string Storage::persistentDataPath() const {
+    std::string text = folder_.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::filesystem::path Storage::pathOf(const std::filesystem::path& path) const {
+    return path.is_absolute() ? path : folder_ / path;
+}
+
+bool Storage::prepareParent(const std::filesystem::path& file, std::string& error) {
+    const auto parent = file.parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(parent, ec)) return true;
+    // Only the data folder (and folders inside it) come into being on demand; elsewhere a
+    // missing folder is the caller's mistake.
+    if (!isInside(parent, folder_)) {
+        error = "folder " + parent.string() + " does not exist";
+        return false;
+    }
+    std::filesystem::create_directories(parent, ec);
+    if (ec) {
+        error = "could not create folder " + parent.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Storage::readFile(const std::filesystem::path& path) const {
+    const auto file = pathOf(path);
+    std::string error;
+    auto data = readWholeFile(file, &error);
+    if (!data) logLine(LogAt::Warning, fmt::format("Could not read {}: {}", file.string(), error));
+    return data;
+}
+
+bool Storage::writeFile(const std::filesystem::path& path, std::string_view data) {
+    const auto file = pathOf(path);
+    std::string error;
+    if (prepareParent(file, error)) {
+        Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        int err = fd.get() < 0 ? errno : writeAll(fd.get(), data);
+        if (fd.get() >= 0) {
+            const int closeErr = fd.close();
+            if (!err) err = closeErr;
+        }
+        if (!err) return true;
+        error = errnoText(err);
+    }
+    logLine(LogAt::Error, fmt::format("Could not write {}: {}", file.string(), error));
+    return false;
+}
+
+IoResult Storage::atomicReplace(const std::filesystem::path& path, std::string_view data) {
+    const auto target = pathOf(path);
+    auto fail = [&](const std::string& what) {
+        IoResult r{false, fmt::format("could not replace {}: {}", target.string(), what)};
+        logLine(LogAt::Error, r.error);
+        return r;
+    };
+    std::string error;
+    if (!prepareParent(target, error)) return fail(error);
+
+    std::filesystem::path tmp;
+    int fdNumber = -1;
+    for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
+        tmp = temporaryBeside(target);
+        fdNumber = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fdNumber < 0 && errno != EEXIST) break;
+    }
+    if (fdNumber < 0) return fail("could not create a temporary file: " + errnoText(errno));
+    Fd fd(fdNumber);
+
+    auto abandon = [&](const std::string& step, int err) {
+        ::unlink(tmp.c_str());
+        return fail(step + ": " + errnoText(err));
+    };
+    if (const int err = writeAll(fd.get(), data)) return abandon("write", err);
+    if (::fsync(fd.get()) != 0) return abandon("flush to disk", errno);
+    if (const int err = fd.close()) return abandon("close", err);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon("rename over the old file", errno);
+
+    // Make the rename itself durable. The new content is already in place, so a failure here
+    // is worth a line but not a failed save.
+    const auto parent = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || ::fsync(dir.get()) != 0)
+        logLine(LogAt::Warning, fmt::format("Could not flush folder {}: {}", parent.string(), errnoText(errno)));
+    return {};
+}
+
+bool Storage::exists(const std::filesystem::path& path) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(pathOf(path), ec);
+}
+
+bool Storage::folderExists(const std::filesystem::path& path) const {
+    std::error_code ec;
+    return std::filesystem::is_directory(pathOf(path), ec);
+}
+
+bool Storage::createFolder(const std::filesystem::path& path) {
+    const auto dir = pathOf(path);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        logLine(LogAt::Error, fmt::format("Could not create folder {}: {}", dir.string(), ec.message()));
+        return false;
+    }
+    return true;
+}
+
+bool Storage::remove(const std::filesystem::path& path) {
+    const auto file = pathOf(path);
+    if (!exists(file)) return false;
+    if (::unlink(file.c_str()) == 0) return true;
+    logLine(LogAt::Error, fmt::format("Could not remove {}: {}", file.string(), errnoText(errno)));
+    return false;
+}
+
+bool Storage::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto a = pathOf(from);
+    const auto b = pathOf(to);
+    std::string error;
+    if (prepareParent(b, error) && ::rename(a.c_str(), b.c_str()) == 0) return true;
+    if (error.empty()) error = errnoText(errno);
+    logLine(LogAt::Error, fmt::format("Could not rename {} to {}: {}", a.string(), b.string(), error));
+    return false;
+}
+
+bool Storage::copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto data = readFile(from);
+    return data && atomicReplace(to, *data).ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// The persistent data folder and whole-file access to it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct IoResult {
+    bool ok = true;
+    std::string error;  // empty on success, else what failed and the system's reason
+    explicit operator bool() const { return ok; }
+};
+
+// The folder of the running executable; the current folder when it cannot be found.
+std::filesystem::path executableDir();
+
+// The whole file, byte for byte. Nothing when it cannot be read; `error` (if given) then
+// says why. Logs nothing: callers decide whether a missing file is worth a line.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// Every operation takes a path: a relative one is taken inside the data folder
+// ("SaveGameNew.dat"), an absolute one is used as it is (persistentDataPath() +
+// "/SaveGameNew.dat" names the same file). The data folder itself is created when something
+// is first written into it. Failures log one line and come back as false / nothing.
+class Storage {
+public:
+    Storage();  // the default folder for this user
+    explicit Storage(std::filesystem::path folder);
+
+    // `--data-dir` when given; else $XDG_DATA_HOME/kipu when that is an absolute path;
+    // else ~/.local/share/kipu.
+    static std::filesystem::path defaultFolder(std::string_view dataDirOverride = {});
+    // The same rule with the environment passed in (null = unset).
+    static std::filesystem::path defaultFolder(std::string_view dataDirOverride, const char* xdgDataHome,
+                                               const char* home);
+
+    void setFolder(std::filesystem::path folder);  // a relative folder is made absolute now
+    const std::filesystem::path& folder() const { return folder_; }
+    // The folder as text, without a trailing "/", so that file names are appended as "/name".
+    std::string persistentDataPath() const;
+    std::filesystem::path pathOf(const std::filesystem::path& path) const;
+
+    std::optional<std::string> readFile(const std::filesystem::path& path) const;
+    // Truncates and writes in place: a crash midway leaves a damaged file. Use atomicReplace
+    // for anything that must survive.
+    bool writeFile(const std::filesystem::path& path, std::string_view data);
+    // Writes a temporary file beside the target, flushes it to the disk and renames it over
+    // the target, so the target holds either its old or its new content, never a mix. On
+    // failure the temporary file is removed and the target is untouched.
+    IoResult atomicReplace(const std::filesystem::path& path, std::string_view data);
+    bool exists(const std::filesystem::path& path) const;  // a file (not a folder) is there
+    bool folderExists(const std::filesystem::path& path) const;
+    bool createFolder(const std::filesystem::path& path);  // with its parents; true if it exists after
+    bool remove(const std::filesystem::path& path);        // true when a file was removed
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to);  // replaces `to`
+    bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);  // replaces `to` atomically
+
+private:
+    bool prepareParent(const std::filesystem::path& file, std::string& error);
+
+    std::filesystem::path folder_;
+};
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/scene/SceneTestSupport.h"
+
+using namespace engine;
+using scenetest::frames;
+using scenetest::journal;
+using scenetest::Recorder;
+
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void expectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, kEps);
+    EXPECT_NEAR(a.y, b.y, kEps);
+    EXPECT_NEAR(a.z, b.z, kEps);
+}
+
+class Linker : public Behaviour {
+public:
+    Ref<GameObject> child;
+    Ref<Recorder> childRecorder;
+    Ref<GameObject> outside;
+};
+
+TEST(Hierarchy, WorldPoseFollowsParentRotationAndScale) {
+    World world;
+    auto& p = world.createObject("p");
+    p.transform().setPosition({10, 0, 0});
+    p.transform().setRotation(Quaternion::Euler(0, 90, 0));
+    p.transform().setLocalScale({2, 2, 2});
+    auto& c = world.createObject("c", &p.transform());
+    c.transform().setLocalPosition({0, 0, 1});
+    expectNear(c.transform().position(), {12, 0, 0});  // forward of a yawed parent is +x
+    c.transform().setPosition({10, 4, 0});
+    expectNear(c.transform().localPosition(), {0, 2, 0});
+    expectNear(c.transform().forward(), {1, 0, 0});
+}
+
+TEST(Hierarchy, RotateIsSelfSpace) {
+    World world;
+    auto& o = world.createObject("o");
+    o.transform().setRotation(Quaternion::Euler(0, 90, 0));
+    o.transform().rotate({90, 0, 0});  // pitch about the object's own right axis
+    Quaternion expected = Quaternion::Euler(0, 90, 0) * Quaternion::Euler(90, 0, 0);
+    EXPECT_NEAR(std::fabs(Quaternion::Dot(o.transform().rotation(), expected)), 1.0f, kEps);
+}
+
+TEST(Hierarchy, ReparentKeepsWorldPoseWhenAsked) {
+    World world;
+    auto& a = world.createObject("a");
+    a.transform().setPosition({5, 5, 0});
+    auto& b = world.createObject("b");
+    b.transform().setPosition({1, 2, 3});
+    b.transform().setParent(&a.transform());
+    expectNear(b.transform().position(), {1, 2, 3});
+    expectNear(b.transform().localPosition(), {-4, -3, 3});
+    b.transform().setParent(nullptr, false);
+    expectNear(b.transform().position(), {-4, -3, 3});
+}
+
+TEST(Hierarchy, FindSeesActiveObjectsAndPathsChildLookupSeesInactive) {
+    World world;
+    auto& ui = world.createObject("UI");
+    auto& canvas = world.createObject("Canvas", &ui.transform());
+    auto& box = world.createObject("MessageBox", &canvas.transform());
+    box.setTag("box");
+    EXPECT_EQ(world.find("UI/Canvas/MessageBox"), &box);
+    EXPECT_EQ(world.find("MessageBox"), &box);
+    EXPECT_EQ(world.findWithTag("box"), &box);
+    box.setActive(false);
+    EXPECT_EQ(world.find("UI/Canvas/MessageBox"), nullptr);
+    EXPECT_EQ(world.find("MessageBox"), nullptr);
+    EXPECT_EQ(world.findWithTag("box"), nullptr);
+    ASSERT_NE(ui.transform().find("Canvas/MessageBox"), nullptr);
+    EXPECT_EQ(&ui.transform().find("Canvas/MessageBox")->gameObject(), &box);
+    EXPECT_EQ(ui.transform().find("Canvas/Nope"), nullptr);
+}
+
+TEST(Hierarchy, ComponentQueriesOnSelfChildrenAndParents) {
+    World world;
+    auto& root = world.createObject("root");
+    auto& mid = world.createObject("mid", &root.transform());
+    auto& leaf = world.createObject("leaf", &mid.transform());
+    auto& r = leaf.addComponent<Recorder>("leaf");
+    auto& r2 = mid.addComponent<Recorder>("mid");
+    EXPECT_EQ(root.getComponentInChildren<Recorder>(), &r2);
+    EXPECT_EQ(root.getComponentsInChildren<Recorder>().size(), 2u);
+    EXPECT_EQ(leaf.getComponentInParent<Recorder>(), &r);
+    EXPECT_EQ(leaf.getComponentsInParent<Recorder>().size(), 2u);
+    mid.setActive(false);
+    EXPECT_EQ(root.getComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root.getComponentInChildren<Recorder>(true), &r2);
+}
+
+TEST(Hierarchy, CloneKeepsNamesRemapsInnerReferencesAndAwakesAfterWiring) {
+    World world;
+    journal().clear();
+    auto& outside = world.createObject("outside");
+    auto& prefab = world.createPrefab("pref_rope");
+    auto& cube = world.createPrefab("cube_rope", &prefab.transform());
+    auto& link = prefab.addComponent<Linker>();
+    auto& rec = cube.addComponent<Recorder>("cube");
+    link.child = Ref<GameObject>(&cube);
+    link.childRecorder = Ref<Recorder>(&rec);
+    link.outside = Ref<GameObject>(&outside);
+    EXPECT_TRUE(journal().empty());  // prefabs get no callbacks
+    EXPECT_EQ(world.find("pref_rope"), nullptr);
+
+    auto& clone = world.instantiate(prefab, Vector3{3, 4, 0});
+    EXPECT_EQ(clone.name(), "pref_rope");
+    EXPECT_NE(clone.id(), prefab.id());
+    expectNear(clone.transform().position(), {3, 4, 0});
+    auto* cl = clone.getComponent<Linker>();
+    ASSERT_NE(cl, nullptr);
+    ASSERT_TRUE(cl->child);
+    EXPECT_EQ(cl->child->name(), "cube_rope");
+    EXPECT_NE(cl->child.get(), &cube);
+    EXPECT_EQ(cl->child->transform().parent(), &clone.transform());
+    EXPECT_EQ(cl->childRecorder.get(), cl->child->getComponent<Recorder>());
+    EXPECT_EQ(cl->outside.get(), &outside);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"cube.awake", "cube.onEnable"}));
+}
+
+TEST(Scenes, LoadReplacesSceneObjectsKeepsPersistentOnesAndScopesInstances) {
+    World world;
+    world.registerScene("A", [](World& w) {
+        auto& m = w.createObject("manager");
+        auto& r = m.addComponent<Recorder>("mA");
+        w.registerInstance(r);
+    });
+    world.registerScene("B", [](World& w) { w.createObject("other"); });
+    auto& keep = world.createObject("keep");
+    world.dontDestroyOnLoad(keep);
+    world.loadScene("A");
+    ASSERT_NE(world.instance<Recorder>(), nullptr);
+    world.loadScene("B");
+    EXPECT_EQ(world.find("manager"), nullptr);
+    EXPECT_NE(world.find("other"), nullptr);
+    EXPECT_EQ(world.find("keep"), &keep);
+    EXPECT_EQ(world.instance<Recorder>(), nullptr);
+    EXPECT_EQ(world.activeScene().name(), "B");
+}
+
+TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
+    World world;
+    world.registerScene("A", [](World& w) { w.createObject("a"); });
+    world.registerScene("B", [](World& w) { w.createObject("b"); });
+    world.loadScene("A");
+    auto op = world.loadSceneAsync("B");
+    op->allowSceneActivation = false;
+    frames(world, 5);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_NE(world.find("a"), nullptr);
+    op->allowSceneActivation = true;
+    frames(world, 1);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(world.find("a"), nullptr);
+    EXPECT_NE(world.find("b"), nullptr);
+}
+
+TEST(Scenes, LoadRequestedInsideAFrameHappensAtItsEnd) {
+    World world;
+    struct Loader : Behaviour {
+        void update() override { gameObject().world().loadScene("B"); }
+    };
+    world.registerScene("A", [](World& w) { w.createObject("a").addComponent<Loader>(); });
+    world.registerScene("B", [](World& w) { w.createObject("b"); });
+    world.loadScene("A");
+    frames(world, 1);
+    EXPECT_NE(world.find("b"), nullptr);
+    EXPECT_EQ(world.find("a"), nullptr);
+}
+
+TEST(Refs, WeakReferenceOutlivesItsTarget) {
+    World world;
+    Ref<GameObject> r;
+    EXPECT_FALSE(r);
+    {
+        auto& go = world.createObject("x");
+        r = Ref<GameObject>(&go);
+        EXPECT_EQ(r->name(), "x");
+        world.destroy(go);
+    }
+    EXPECT_EQ(r.get(), nullptr);
+    frames(world, 1);
+    EXPECT_EQ(r.get(), nullptr);
+}
+
+}  // namespace
