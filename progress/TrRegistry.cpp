@@ -3,18 +3,13 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "progress/Translation.h"
-
-namespace {
-std::filesystem::path languagesFolder() { return TranslationInputs::current().contentRoot / "languages"; }
-}  // namespace
 
 std::optional<TrRegistry> TrRegistry::open(std::string prefix) {
     if (!TranslationData::validGroupName(prefix)) {
         engine::log::error("TrScriptableObject: \"{}\" is not a usable prefix", prefix);
         return std::nullopt;
     }
-    auto table = TranslationData::load(languagesFolder());
+    auto table = TranslationData::load(TranslationData::contentFolder());
     if (!table) {
         engine::log::error("TrScriptableObject: Try update without TranslationData");
         return std::nullopt;
@@ -55,7 +50,7 @@ std::string TrRegistry::process(const std::string& text, const std::string& newI
 
 bool TrRegistry::save() {
     if (!changed_) return true;
-    if (!table_.saveGroup(languagesFolder(), prefix_)) return false;
+    if (!table_.saveGroup(TranslationData::contentFolder(), prefix_)) return false;
     changed_ = false;
     return true;
 }

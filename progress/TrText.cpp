@@ -1,6 +1,7 @@
 #include "progress/TrText.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "progress/Translation.h"
@@ -15,5 +16,5 @@ void TrText::resetTranslate() {
         engine::log::error("TrText: {} has no text to translate", name());
         return;
     }
-    Translation::GetInstance()->getString(*text, toLowerAscii(stringId));
+    Translation::GetInstance()->getString(*text, engine::toLowerInvariant(stringId));
 }

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/scene/World.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,6 +45,8 @@ TranslationData::Language* TranslationData::language(std::string_view code) {
         if (l.languageId == code) return &l;
     return nullptr;
 }
+
+fs::path TranslationData::contentFolder() { return engine::World::current().resources().root() / "languages"; }
 
 bool TranslationData::validGroupName(std::string_view group) {
     return !group.empty() && std::all_of(group.begin(), group.end(), [](char c) {

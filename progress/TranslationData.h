@@ -44,6 +44,9 @@ public:
     const Language* language(std::string_view code) const;
     Language* language(std::string_view code);
 
+    // The content's "languages" folder, where the table lives.
+    static std::filesystem::path contentFolder();
+
     // The table from a "languages" folder: every *.json in it, in file-name order. A file
     // that cannot be read costs one log line and the others still load. Nothing when the
     // folder itself is missing.

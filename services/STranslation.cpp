@@ -1,9 +1,9 @@
 #include "services/STranslation.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
-#include "progress/Translation.h"
 #include "services/SUtils.h"
 
 STranslation::STranslation() {
@@ -24,5 +24,5 @@ void STranslation::setTranslate(const std::string& name) {
         engine::log::error("STranslation: {} has no text to translate", this->name());
         return;
     }
-    SUtils::GetInstance()->getStringFromXml(*text, toLowerAscii(name));
+    SUtils::GetInstance()->getStringFromXml(*text, engine::toLowerInvariant(name));
 }

@@ -1,19 +1,15 @@
 #include "services/SUtils.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <pugixml.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Xml.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
-#include "progress/Translation.h"
+#include "progress/SGamePackageSaveNew.h"
 #include "services/STranslation.h"
-
-namespace fs = std::filesystem;
 
 SUtils* SUtils::GetInstance() {
     auto& w = engine::World::current();
@@ -26,16 +22,6 @@ SUtils* SUtils::GetInstance() {
 }
 
 namespace {
-
-// All text below the node, in document order, as the document means it (entities decoded).
-void appendInnerText(const pugi::xml_node& node, std::string& out) {
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            appendInnerText(child, out);
-    }
-}
 
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -58,14 +44,12 @@ SUtils::Found SUtils::lookup(const std::string& key, std::string& text) const {
     if (!m_Xml) return Found::NoDocument;
     if (key.empty() || !checkElementExist(*m_Xml, key)) return Found::Missing;
     const std::string code = getSystemLanguage();
-    for (const pugi::xml_node& lang : m_Xml->child("languages").children("language")) {
-        if (code != lang.attribute("id").value()) continue;
+    for (const engine::XmlElement& lang : m_Xml->root().children("language")) {
+        if (lang.attribute("id") != code) continue;
         // The key may exist only in other languages: then this one has no text for it.
-        const pugi::xml_node element = lang.child(key.c_str());
+        const engine::XmlElement element = lang.firstChild(key);
         if (!element) return Found::Missing;
-        text.clear();
-        appendInnerText(element, text);
-        text = decodeEntities(std::move(text));
+        text = decodeEntities(element.innerText());
         return Found::Text;
     }
     return Found::Missing;
@@ -108,47 +92,19 @@ void SUtils::getStringFromXml(const std::vector<engine::Text*>& components, cons
     }
 }
 
-std::shared_ptr<const pugi::xml_document> SUtils::getXml(const std::string& name) const {
-    // A resource path stays inside the content folder.
-    const fs::path relative(name);
-    bool inside = !name.empty() && relative.is_relative() && !relative.has_root_name();
-    for (const auto& part : relative)
-        if (part == "..") inside = false;
-    if (!inside) {
-        engine::log::error("SUtils: {} is not a resource path", name);
+std::shared_ptr<const engine::XmlDocument> SUtils::getXml(const std::string& name) const {
+    auto text = engine::World::current().resources().loadText(name);  // refuses paths leaving the content
+    if (!text) {
+        engine::log::error("SUtils: no text resource {}", name);
         return nullptr;
     }
-    const fs::path base = TranslationInputs::current().contentRoot / relative;
-    for (const char* ext : {".xml", ".txt", ""}) {
-        fs::path file = base;
-        file += ext;
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) continue;
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            engine::log::error("SUtils: cannot read {}", name);
-            return nullptr;
-        }
-        const std::string content = std::move(text).str();
-        auto doc = std::make_shared<pugi::xml_document>();
-        const pugi::xml_parse_result result = doc->load_buffer(content.data(), content.size());
-        if (!result) {
-            engine::log::error("SUtils: {} is not valid XML: {} at byte {}", name, result.description(),
-                               static_cast<long long>(result.offset));
-            return nullptr;
-        }
-        return doc;
-    }
-    engine::log::error("SUtils: no text resource {}", name);
-    return nullptr;
+    auto doc = engine::XmlDocument::parse(*text, name);  // a malformed text is reported there
+    if (!doc) return nullptr;
+    return std::make_shared<const engine::XmlDocument>(std::move(*doc));
 }
 
-bool SUtils::checkElementExist(const pugi::xml_document& doc, const std::string& element) {
-    return doc.find_node([&](const pugi::xml_node& n) {
-        return n.type() == pugi::node_element && element == n.name();
-    }) != nullptr;
+bool SUtils::checkElementExist(const engine::XmlDocument& doc, const std::string& element) {
+    return doc.contains(element);
 }
 
 std::string SUtils::checkAndGetVariousStrings(const std::string& str) {
@@ -158,26 +114,27 @@ std::string SUtils::checkAndGetVariousStrings(const std::string& str) {
         variants.push_back(rest.substr(0, slash));
     if (variants.empty()) return str;
     variants.push_back(rest);
-    auto& random = engine::World::current().service<engine::Random>();
-    return std::string(variants[static_cast<std::size_t>(random.range(0, static_cast<int>(variants.size())))]);
+    const int pick = engine::World::current().random().range(0, static_cast<int>(variants.size()));
+    return std::string(variants[static_cast<std::size_t>(pick)]);
 }
 
 std::string SUtils::getSystemLanguage() const {
-    const auto& in = TranslationInputs::current();
-    if (in.languageSystem >= 1 && in.languageSystem < static_cast<int>(m_ArrayLanguages.size()))
-        return m_ArrayLanguages[static_cast<std::size_t>(in.languageSystem)];
+    const int choice = SGamePackageSaveNew::GetInstance()->getLanguage();
+    if (choice >= 1 && choice < static_cast<int>(m_ArrayLanguages.size()))
+        return m_ArrayLanguages[static_cast<std::size_t>(choice)];
     // No choice (or one no menu can store): the device language, Spanish when it has none here.
-    switch (in.deviceLanguage()) {
-        case DeviceLanguage::English: return "en";
-        case DeviceLanguage::French: return "fr";
-        case DeviceLanguage::German: return "de";
-        case DeviceLanguage::Italian: return "it";
-        case DeviceLanguage::Japanese: return "ja";
-        case DeviceLanguage::Korean: return "ko";
-        case DeviceLanguage::Portuguese: return "pt";
-        case DeviceLanguage::Russian: return "ru";
-        case DeviceLanguage::ChineseSimplified: return "zh";
-        case DeviceLanguage::Turkish: return "tk";
+    using L = engine::SystemLanguage;
+    switch (engine::World::current().service<engine::Device>().language()) {
+        case L::English: return "en";
+        case L::French: return "fr";
+        case L::German: return "de";
+        case L::Italian: return "it";
+        case L::Japanese: return "ja";
+        case L::Korean: return "ko";
+        case L::Portuguese: return "pt";
+        case L::Russian: return "ru";
+        case L::ChineseSimplified: return "zh";
+        case L::Turkish: return "tk";
         default: return "es";
     }
 }

@@ -9,12 +9,10 @@
 
 #include "engine/scene/Behaviour.h"
 
-namespace pugi {
-class xml_document;
-}
 namespace engine {
 class GameObject;
 class Text;
+class XmlDocument;
 }  // namespace engine
 
 class SUtils : public engine::Behaviour {
@@ -27,7 +25,7 @@ public:
                                                     "ko",   "fr", "it", "de", "ru", "tk"};
     // The document the lookups read; the game loads none, and without one every lookup
     // leaves its text as it is.
-    std::shared_ptr<const pugi::xml_document> m_Xml;
+    std::shared_ptr<const engine::XmlDocument> m_Xml;
 
     // Sets the widget to the text of key `str` in the language in force.
     void getStringFromXml(engine::Text& component, const std::string& str);
@@ -37,9 +35,9 @@ public:
     void getStringFromXml(const std::vector<engine::Text*>& components, const std::vector<std::string>& strs);
 
     // The text resource `name` parsed as XML; nothing when it is missing or not XML.
-    std::shared_ptr<const pugi::xml_document> getXml(const std::string& name) const;
+    std::shared_ptr<const engine::XmlDocument> getXml(const std::string& name) const;
     // Whether the document holds an element of that name anywhere.
-    static bool checkElementExist(const pugi::xml_document& doc, const std::string& element);
+    static bool checkElementExist(const engine::XmlDocument& doc, const std::string& element);
     // One of the variants of a text written "a/b/c", drawn uniformly; other texts as they are.
     std::string checkAndGetVariousStrings(const std::string& str);
     std::string getSystemLanguage() const;

@@ -51,13 +51,6 @@ TEST_F(TrTextTest, ShowsItsIdInLowerCaseBeforeTheFirstFrame) {
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i]->text(), cases[i].shown) << cases[i].id;
 }
 
-TEST(TrTextLowerCase, IsAsciiOnly) {
-    EXPECT_EQ(toLowerAscii("TITLE_IDLE"), "title_idle");
-    EXPECT_EQ(toLowerAscii("I"), "i");
-    // Non-ASCII letters stay as they are: "İ" (U+0130) and "Ç" are not folded.
-    EXPECT_EQ(toLowerAscii("\xC4\xB0Z \xC3\x87"), "\xC4\xB0z \xC3\x87");
-}
-
 TEST_F(TrTextTest, ResetLanguageRetranslatesOnlyActiveObjects) {
     auto& root = label("Menu", "menu_play");
     auto* rootT = &root.transform();

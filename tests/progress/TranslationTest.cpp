@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "engine/core/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/ui/Text.h"
 #include "progress/Translation.h"
 #include "tests/progress/TranslationTestFixture.h"
@@ -35,10 +33,10 @@ protected:
 }  // namespace
 
 TEST(TranslationLanguage, ChoiceOrDeviceGivesTheCode) {
-    using D = DeviceLanguage;
+    using D = engine::SystemLanguage;
     struct Case {
         int languageSystem;
-        DeviceLanguage device;
+        engine::SystemLanguage device;
         const char* code;
     } cases[] = {
         {-1, D::Catalan, "en"},           {-1, D::French, "fr"},           {0, D::German, "de"},
@@ -54,43 +52,6 @@ TEST(TranslationLanguage, ChoiceOrDeviceGivesTheCode) {
     for (const auto& c : cases)
         EXPECT_EQ(Translation::languageCode(c.languageSystem, c.device), c.code)
             << "languageSystem " << c.languageSystem << " device " << static_cast<int>(c.device);
-}
-
-TEST(TranslationLanguage, LocaleNamesGiveTheDeviceLanguage) {
-    using D = DeviceLanguage;
-    struct Case {
-        const char* locale;
-        DeviceLanguage language;
-    } cases[] = {
-        {"fr_FR.UTF-8", D::French},        {"ca_ES.UTF-8", D::Catalan},      {"pt-BR", D::Portuguese},
-        {"tr_TR", D::Turkish},             {"EN_us", D::English},            {"de_DE@euro", D::German},
-        {"zh_CN.UTF-8", D::ChineseSimplified}, {"zh_SG", D::ChineseSimplified}, {"zh-Hans-HK", D::ChineseSimplified},
-        {"zh_TW", D::ChineseTraditional},  {"zh_Hant", D::ChineseTraditional}, {"zh", D::Chinese},
-        {"C", D::English},                 {"C.UTF-8", D::English},          {"POSIX", D::English},
-        {"sv_SE", D::Other},               {"", D::Unknown},
-    };
-    for (const auto& c : cases) EXPECT_EQ(deviceLanguageFromLocale(c.locale), c.language) << c.locale;
-}
-
-TEST_F(TranslationTest, DeviceLanguageComesFromTheFirstSetLocaleVariable) {
-    struct EnvGuard {
-        const char* name;
-        std::optional<std::string> saved;
-        explicit EnvGuard(const char* n) : name(n) {
-            if (const char* v = std::getenv(n)) saved = v;
-        }
-        ~EnvGuard() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
-    } all("LC_ALL"), messages("LC_MESSAGES"), lang("LANG");
-
-    writeDefaultTable();
-    TranslationInputs::current().deviceOverride.reset();
-    ::setenv("LC_ALL", "", 1);  // set but empty: passed over
-    ::setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
-    ::setenv("LANG", "de_DE.UTF-8", 1);
-    EXPECT_EQ(TranslationInputs::current().deviceLanguage(), DeviceLanguage::French);
-    EXPECT_EQ(Translation::GetInstance()->getSystemLanguage(), "fr");
-    ::setenv("LC_ALL", "ca_ES.UTF-8", 1);
-    EXPECT_EQ(Translation::GetInstance()->getSystemLanguage(), "en");
 }
 
 TEST_F(TranslationTest, LoadsEveryGroupFileInNameOrderIntoTheTable) {
@@ -120,22 +81,22 @@ TEST_F(TranslationTest, LookupFollowsTheLanguageInForce) {
     Translation* tr = Translation::GetInstance();
     struct Case {
         int languageSystem;
-        DeviceLanguage device;
+        engine::SystemLanguage device;
         const char* id;
         const char* expected;
     } cases[] = {
-        {1, DeviceLanguage::English, "greet", "Hola"},
-        {-1, DeviceLanguage::Russian, "greet", "Привет"},
-        {-1, DeviceLanguage::French, "greet", ""},    // not yet translated: shown empty, no fallback
-        {-1, DeviceLanguage::English, "dup", "First"},  // the first entry wins, whatever its group
-        {1, DeviceLanguage::English, "dup", "Primero"},
-        {-1, DeviceLanguage::English, "nowhere", "nowhere"},  // found nowhere: the id itself
-        {-1, DeviceLanguage::English, "shout", "shout"},      // ids are case-sensitive
-        {-1, DeviceLanguage::English, "Shout", "HEY"},
+        {1, engine::SystemLanguage::English, "greet", "Hola"},
+        {-1, engine::SystemLanguage::Russian, "greet", "Привет"},
+        {-1, engine::SystemLanguage::French, "greet", ""},    // not yet translated: shown empty, no fallback
+        {-1, engine::SystemLanguage::English, "dup", "First"},  // the first entry wins, whatever its group
+        {1, engine::SystemLanguage::English, "dup", "Primero"},
+        {-1, engine::SystemLanguage::English, "nowhere", "nowhere"},  // found nowhere: the id itself
+        {-1, engine::SystemLanguage::English, "shout", "shout"},      // ids are case-sensitive
+        {-1, engine::SystemLanguage::English, "Shout", "HEY"},
     };
     for (const auto& c : cases) {
         chooseLanguage(c.languageSystem);
-        TranslationInputs::current().deviceOverride = c.device;
+        setDevice(c.device);
         EXPECT_EQ(tr->getString(c.id), c.expected) << c.id << " in " << tr->getSystemLanguage();
     }
 

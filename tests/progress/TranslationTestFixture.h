@@ -3,15 +3,18 @@
 // and no language chosen. Tests write the group files they need.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "engine/data/Resources.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/World.h"
+#include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
+#include "tests/engine/platform/TempFolder.h"
 
 // Readable failures for table entries.
 inline void PrintTo(const TranslationData::TranslationEntry& e, std::ostream* os) {
@@ -21,19 +24,9 @@ inline void PrintTo(const TranslationData::TranslationEntry& e, std::ostream* os
 class TranslationFixture : public ::testing::Test {
 protected:
     TranslationFixture() {
-        static std::atomic<int> counter{0};
-        root = std::filesystem::temp_directory_path() /
-               ("kipu_i18n_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        auto& in = TranslationInputs::current();
-        in.contentRoot = root;
-        in.deviceOverride = DeviceLanguage::English;
-        in.languageSystem = -1;
-    }
-    ~TranslationFixture() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        world.setService(std::make_unique<engine::Resources>(root));
+        setDevice(engine::SystemLanguage::English);
+        chooseLanguage(-1);
     }
 
     std::filesystem::path languages() const { return root / "languages"; }
@@ -51,8 +44,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    static void chooseLanguage(int languageSystem) { TranslationInputs::current().languageSystem = languageSystem; }
+    static void chooseLanguage(int languageSystem) { SGamePackageSaveNew::GetInstance()->setLanguage(languageSystem); }
+    void setDevice(engine::SystemLanguage language) { world.service<engine::Device>().setLanguage(language); }
 
+    TempFolder folder;
+    const std::filesystem::path& root = folder.path();
     engine::World world;
-    std::filesystem::path root;
 };

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include <pugixml.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/data/Xml.h"
+#include "engine/platform/Device.h"
 #include "engine/ui/Text.h"
 #include "progress/Translation.h"
 #include "services/STranslation.h"
@@ -38,9 +38,9 @@ class SUtilsTest : public TranslationFixture {
 protected:
     SUtilsTest() {
         utils = SUtils::GetInstance();
-        auto doc = std::make_shared<pugi::xml_document>();
-        EXPECT_TRUE(doc->load_string(kTexts));
-        utils->m_Xml = doc;
+        auto doc = engine::XmlDocument::parse(kTexts);
+        EXPECT_TRUE(doc.has_value());
+        if (doc) utils->m_Xml = std::make_shared<const engine::XmlDocument>(std::move(*doc));
         chooseLanguage(1);  // es
     }
 
@@ -62,10 +62,10 @@ TEST_F(SUtilsTest, IsOneObjectKeptAcrossScenes) {
 }
 
 TEST_F(SUtilsTest, LanguageCodeFromChoiceOrDevice) {
-    using D = DeviceLanguage;
+    using D = engine::SystemLanguage;
     struct Case {
         int languageSystem;
-        DeviceLanguage device;
+        engine::SystemLanguage device;
         const char* code;
     } cases[] = {
         {-1, D::English, "en"}, {0, D::French, "fr"},    {-1, D::German, "de"},  {-1, D::Italian, "it"},
@@ -78,7 +78,7 @@ TEST_F(SUtilsTest, LanguageCodeFromChoiceOrDevice) {
     };
     for (const auto& c : cases) {
         chooseLanguage(c.languageSystem);
-        TranslationInputs::current().deviceOverride = c.device;
+        setDevice(c.device);
         EXPECT_EQ(utils->getSystemLanguage(), c.code) << c.languageSystem << " " << static_cast<int>(c.device);
     }
 }
@@ -182,10 +182,15 @@ TEST_F(SUtilsTest, GetXmlReadsATextResource) {
 
     engine::log::ScopedCapture capture(false);
     EXPECT_EQ(utils->getXml("ui/missing"), nullptr);
+    EXPECT_TRUE(capture.contains(Level::Error, "SUtils: no text resource ui/missing"));
     EXPECT_EQ(utils->getXml("ui/broken"), nullptr);
+    EXPECT_TRUE(capture.contains(Level::Warning, "ui/broken"));
+    // Paths that leave the content folder are refused, even to a file that exists.
+    writeFile(root.parent_path() / "outside.xml", kTexts);
     EXPECT_EQ(utils->getXml("../outside"), nullptr);
-    EXPECT_EQ(utils->getXml((root / "ui" / "texts.xml").string()), nullptr);  // absolute: refused
-    EXPECT_EQ(capture.count(Level::Error, "SUtils:"), 4u);
+    EXPECT_EQ(utils->getXml((root / "ui" / "texts.xml").string()), nullptr);
+    EXPECT_EQ(capture.count(Level::Warning, "refused"), 2u);
+    std::filesystem::remove(root.parent_path() / "outside.xml");
 }
 
 TEST_F(SUtilsTest, STranslationShowsItsElementInLowerCase) {

@@ -9,15 +9,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/Resources.h"
 #include "engine/scene/World.h"
 #include "progress/TrRegistry.h"
-#include "progress/Translation.h"
 
 namespace fs = std::filesystem;
 
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     }
 
     engine::World world;
-    TranslationInputs::current().contentRoot = content;
+    world.setService(std::make_unique<engine::Resources>(content));
     const std::vector<std::string> before = texts;
     if (!TrRegistry::updateList(prefix, texts, idPrefix)) return fail("nothing registered (see the log above)");
 
