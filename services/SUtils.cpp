@@ -23,19 +23,26 @@ SUtils* SUtils::GetInstance() {
 
 namespace {
 
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
+// Left to right; the inserted text is not searched again.
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    for (std::size_t at; (at = s.find(from, pos)) != std::string_view::npos; pos = at + from.size()) {
+        out.append(s.substr(pos, at - pos));
+        out.append(to);
+    }
+    out.append(s.substr(pos));
+    return out;
 }
 
 // Texts typed with their entities written out once more are shown with the characters.
-std::string decodeEntities(std::string s) {
-    replaceAll(s, "&amp;", "&");
-    replaceAll(s, "&lt;", "<");
-    replaceAll(s, "&gt;", ">");
-    replaceAll(s, "&quot;", "\"");
-    replaceAll(s, "&apos;", "'");
-    return s;
+std::string decodeEntities(const std::string& s) {
+    std::string out = replaceAll(s, "&amp;", "&");
+    out = replaceAll(out, "&lt;", "<");
+    out = replaceAll(out, "&gt;", ">");
+    out = replaceAll(out, "&quot;", "\"");
+    return replaceAll(out, "&apos;", "'");
 }
 
 }  // namespace
