@@ -34,11 +34,7 @@ protected:
 
 TEST(TranslationLanguage, ChoiceOrDeviceGivesTheCode) {
     using D = engine::SystemLanguage;
-    struct Case {
-        int languageSystem;
-        engine::SystemLanguage device;
-        const char* code;
-    } cases[] = {
+    const LanguageCase cases[] = {
         {-1, D::Catalan, "en"},           {-1, D::French, "fr"},           {0, D::German, "de"},
         {0, D::Italian, "it"},            {-1, D::Japanese, "ja"},         {-1, D::Korean, "ko"},
         {-1, D::Portuguese, "pt"},        {-1, D::Russian, "ru"},          {-1, D::Spanish, "es"},

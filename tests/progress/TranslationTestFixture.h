@@ -21,6 +21,13 @@ inline void PrintTo(const TranslationData::TranslationEntry& e, std::ostream* os
     *os << "{" << e.grougId << ", " << e.stringId << ", \"" << e.translation << "\"}";
 }
 
+// A player's choice and a device language, and the code they give.
+struct LanguageCase {
+    int languageSystem;
+    engine::SystemLanguage device;
+    const char* code;
+};
+
 class TranslationFixture : public ::testing::Test {
 protected:
     TranslationFixture() {

@@ -63,11 +63,7 @@ TEST_F(SUtilsTest, IsOneObjectKeptAcrossScenes) {
 
 TEST_F(SUtilsTest, LanguageCodeFromChoiceOrDevice) {
     using D = engine::SystemLanguage;
-    struct Case {
-        int languageSystem;
-        engine::SystemLanguage device;
-        const char* code;
-    } cases[] = {
+    const LanguageCase cases[] = {
         {-1, D::English, "en"}, {0, D::French, "fr"},    {-1, D::German, "de"},  {-1, D::Italian, "it"},
         {-1, D::Japanese, "ja"}, {-1, D::Korean, "ko"},  {-1, D::Portuguese, "pt"}, {-1, D::Russian, "ru"},
         {-1, D::ChineseSimplified, "zh"}, {-1, D::Turkish, "tk"}, {-1, D::Catalan, "es"},
