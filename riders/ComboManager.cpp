@@ -1,5 +1,7 @@
 #include "riders/ComboManager.h"
 
+#include "progress/Translation.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/scene/World.h"
@@ -197,6 +199,5 @@ int ComboManager::getIndexPose() const {
 }
 
 std::string ComboManager::translate(const std::string& key) const {
-    // Stand-in until the translation table is connected: a text is shown as its id.
-    return key;
+    return Translation::GetInstance()->getString(key);
 }

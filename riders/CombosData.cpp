@@ -1,5 +1,7 @@
 #include "riders/CombosData.h"
 
+#include "progress/TrRegistry.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -167,20 +169,13 @@ void CombosData::getScoreNumberCharacters(const Combo& combo, int num) {
 
 void CombosData::TrUpdate() {
     crossList();
-    for (std::size_t list = 0; list < comboOrder.size(); ++list) {
-        ComboList& entries = *comboOrder[list];
-        for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-            std::string id = fmt::format("{}_{}_{}", TrPrefix(), list, entry);
-            entries[entry].name = registerText(entries[entry].name, id);
+    TrRegistry::update(TrPrefix(), [&](const TrRegistry::Visit& visit) {
+        for (std::size_t list = 0; list < comboOrder.size(); ++list) {
+            ComboList& entries = *comboOrder[list];
+            for (std::size_t entry = 0; entry < entries.size(); ++entry)
+                visit(entries[entry].name, fmt::format("{}_{}_{}", TrPrefix(), list, entry));
         }
-    }
-}
-
-std::string CombosData::registerText(const std::string& /*text*/, const std::string& newId) {
-    // The shared registration with the translation table (keeping ids already registered,
-    // adding source texts to every language) plugs in here; until then every entry simply
-    // takes its positional id.
-    return newId;
+    });
 }
 
 bool CombosData::loadFromJson(std::string_view jsonText) {

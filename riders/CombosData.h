@@ -72,5 +72,4 @@ public:
 
 private:
     // The translation table's registration of one text; answers the id the field keeps.
-    std::string registerText(const std::string& text, const std::string& newId);
 };

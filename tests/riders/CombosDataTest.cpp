@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <fstream>
+#include <filesystem>
 
 #include <set>
 #include <string>
@@ -99,10 +102,22 @@ TEST(CombosData, UnknownListIsReportedNotRead) {
 }
 
 TEST(CombosData, TextUpdateNamesEveryEntryByListAndPosition) {
+    // The registration writes the group's texts into the content's translation table: work on
+    // a content folder of our own.
+    namespace fs = std::filesystem;
+    fs::path content = fs::temp_directory_path() / ("kipu-combos-tr-" + std::to_string(::getpid()));
+    fs::remove_all(content);
+    fs::create_directories(content / "languages");
+    engine::World world;
+    world.setService(std::make_unique<engine::Resources>(content));
     CombosData t = smallTable();
     t.poseArtist = {combo("a", {CE::CE_JUMP_BACKWARD, CE::CE_RIGHT})};
     EXPECT_EQ(t.TrPrefix(), "CombosData");
     t.TrUpdate();
+    std::ifstream group(content / "languages" / "CombosData.json");
+    std::string written((std::istreambuf_iterator<char>(group)), {});
+    EXPECT_NE(written.find("\"source\": \"disco\""), std::string::npos) << written;
+    fs::remove_all(content);
     ASSERT_EQ(t.comboOrder.size(), 9u);
     EXPECT_EQ(t.comboOrder[0], &t.poseDisco);
     EXPECT_EQ(t.comboOrder[7], &t.poseArtist);
