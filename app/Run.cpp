@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "scenes/SceneRegistry.h"
 
@@ -13,7 +15,7 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 int runHeadless(const CommandLine& cl) {
     engine::World world;
-    world.setSeed(cl.seed);
+    if (!configureWorld(world, cl)) return 2;
     registerGameScenes(world);
     world.loadScene(headlessStartScene());
 
@@ -32,7 +34,24 @@ int runHeadless(const CommandLine& cl) {
 
 }  // namespace
 
+bool configureWorld(engine::World& world, const CommandLine& cl) {
+    world.setSeed(cl.seed);
+    world.storage().setFolder(engine::Storage::defaultFolder(cl.dataDir));
+    auto root = engine::Resources::findContentRoot(engine::executableDir(), cl.contentDir);
+    if (!root) {
+        std::fprintf(stderr, "kipu: no content folder found%s%s\n", cl.contentDir.empty() ? "" : " at ",
+                     cl.contentDir.c_str());
+        return false;
+    }
+    world.resources().setRoot(*root);
+    return true;
+}
+
 int runGame(const CommandLine& cl) {
+    if (!cl.command.empty()) {
+        std::fprintf(stderr, "kipu: unknown command '%s'\ntry 'kipu --help'\n", cl.command[0].c_str());
+        return 2;
+    }
     if (!cl.headless) engine::log::info("no window back-end in this build: running the headless main loop");
     return runHeadless(cl);
 }

@@ -9,7 +9,7 @@ Achieve* Achieve::GetInstance() { return &engine::World::current().service<Achie
 // States are values: read the entry, change the copy, write it back under the same key.
 template <class F>
 void Achieve::changeState(const std::string& name, F&& change) {
-    const State* stored = states.find(name);
+    const State* stored = states.get(name);
     if (!stored) return;
     State copy = *stored;
     change(copy);
@@ -29,7 +29,7 @@ void Achieve::deactiveState(const std::string& name) {
 }
 
 bool Achieve::isActiveState(const std::string& name) const {
-    const State* s = states.find(name);
+    const State* s = states.get(name);
     return s && s->isActive();
 }
 
@@ -52,12 +52,12 @@ void Achieve::defineCounter(const std::string& achievement, const std::string& n
 }
 
 Achievement* Achieve::findAchievement(const std::string& name) {
-    auto* slot = achievements.find(name);
+    auto* slot = achievements.get(name);
     return slot ? slot->get() : nullptr;
 }
 
 const Achievement* Achieve::findAchievement(const std::string& name) const {
-    auto* slot = achievements.find(name);
+    auto* slot = achievements.get(name);
     return slot ? slot->get() : nullptr;
 }
 

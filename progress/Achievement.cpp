@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "progress/Achieve.h"
 
 Achievement::Achievement(std::string name, const std::string& /*description*/) : name(std::move(name)) {}
@@ -28,7 +29,7 @@ void Achievement::defineCounter(const std::string& counterName, float initialVal
 // Counters are values: read the entry, change the copy, write it back under the same key.
 template <class F>
 void Achievement::changeGated(const std::string& counterName, F&& change) {
-    const Counter* stored = counters.find(counterName);
+    const Counter* stored = counters.get(counterName);
     if (!stored || !isActiveState()) return;
     Counter copy = *stored;
     change(copy);
@@ -55,9 +56,9 @@ void Achievement::GetAchievementValues(engine::OrderedMap<std::string, float>& v
 void Achievement::ResetCounters() {
     for (const auto& key : counters.keys()) {
         Counter copy = counters.at(key);
-        engine::log::info("ResetCounters {}", copy.value);
+        engine::log::info("ResetCounters " + engine::formatFloat(copy.value));
         copy.reset();
-        engine::log::info("--> {}", copy.value);
+        engine::log::info("--> " + engine::formatFloat(copy.value));
         counters.insert_or_assign(key, std::move(copy));
     }
 }

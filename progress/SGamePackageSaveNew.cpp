@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/DateTimeText.h"
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 
@@ -23,7 +24,7 @@ const char* const kStateNames[] = {
 SGamePackageSaveNew::SGamePackageSaveNew()
     : openingChestStartDateTime(nowText()), dailyChestStartDateTime(openingChestStartDateTime) {}
 
-std::string SGamePackageSaveNew::nowText() { return std::string(); }
+std::string SGamePackageSaveNew::nowText() { return engine::formatDateTime(engine::DateTime::now()); }
 
 SGamePackageSaveNew* SGamePackageSaveNew::GetInstance() {
     SaveRecordHolder& h = holder();
@@ -52,7 +53,7 @@ void SGamePackageSaveNew::addNewCarBought(int car) {
 }
 
 int SGamePackageSaveNew::getAchievementValue(AchievementManager::AchievementList achieve) const {
-    const int* count = achievementAcquired.find(achieve);
+    const int* count = achievementAcquired.get(achieve);
     return count ? *count : 0;
 }
 

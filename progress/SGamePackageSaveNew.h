@@ -9,6 +9,10 @@
 #include "progress/AchievementManager.h"
 #include "progress/QuestData.h"
 
+namespace engine::nrbf {
+struct LegacySave;
+}
+
 class SGamePackageSaveNew {
 public:
     struct QuestProgress {
@@ -91,6 +95,17 @@ public:
     // itself is not in the file; its key and value lists are.
     template <class V> void fields(V& v) { visitFields(*this, v); }
     template <class V> void fields(V& v) const { visitFields(*this, v); }
+
+    // --- the file ---------------------------------------------------------------------
+    // Prepares the file forms: each quest slot's counter values, the catalogue counts.
+    void pre_save();
+    // Restores what the file forms carry: multi-run quest counters, the catalogue counts.
+    void post_load();
+    // Makes `save` the current record, rebuilds the quest achievements and restores its
+    // counters; returns the record now current.
+    static SGamePackageSaveNew* setSave(std::unique_ptr<SGamePackageSaveNew> save);
+    // Takes over what a legacy save held; every field it did not have keeps its default.
+    void applyLegacy(const engine::nrbf::LegacySave& legacy);
 
 private:
     // A new record's three quest slots are drawn here once the quest table exists; until then

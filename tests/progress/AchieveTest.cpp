@@ -26,7 +26,7 @@ protected:
     float value(const std::string& achievement, const std::string& counter) {
         Values v;
         a.getAchievementValues(achievement, v);
-        const float* f = v.find(counter);
+        const float* f = v.get(counter);
         return f ? *f : -12345.0f;
     }
 };
@@ -223,11 +223,11 @@ TEST_F(AchieveTest, ProgressTextAndFraction) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        std::string name = "P" + std::to_string(n++);
+        std::string name = std::string("P").append(std::to_string(n++));
         a.defineAchievement(name, "", {});
         int k = 0;
         for (auto [v, target] : c.counters) {
-            std::string counter = "c" + std::to_string(k++);
+            std::string counter = std::string("c").append(std::to_string(k++));
             a.defineCounter(name, counter, 0, Counter::ACTIVE_IF_EQUALS_TO, target);
             a.setAchievementCounterValue(name, counter, v);
         }

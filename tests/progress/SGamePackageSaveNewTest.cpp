@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/DateTimeText.h"
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
@@ -66,6 +67,18 @@ TEST(SGamePackageSaveNew, NewRecordHoldsTheDefaults) {
     EXPECT_EQ(r.currentCar, -1);
     EXPECT_EQ(r.getCar(), -1);
     EXPECT_EQ(r.getLanguage(), -1);
+}
+
+TEST(SGamePackageSaveNew, ChestTimesAreTheCreationMomentAsDateTimeText) {
+    engine::DateTime before = engine::DateTime::now();
+    SGamePackageSaveNew r;
+    engine::DateTime after = engine::DateTime::now();
+    for (const std::string* text : {&r.openingChestStartDateTime, &r.dailyChestStartDateTime}) {
+        auto t = engine::parseDateTime(*text);
+        ASSERT_TRUE(t.has_value()) << *text;
+        EXPECT_GE(*t, before);
+        EXPECT_LE(*t, after);
+    }
 }
 
 TEST(SGamePackageSaveNew, PropertiesReadAndWriteTheirFields) {
