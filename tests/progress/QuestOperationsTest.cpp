@@ -70,6 +70,10 @@ TEST_F(QuestTest, RemovingWalksTheTableLevelByLevelAndWraps) {
     engine::log::ScopedCapture log(false);
     EXPECT_EQ(slots(), (Slots{0, 1, 2}));
     for (int row : {0, 1, 2}) EXPECT_TRUE(defined(row)) << row;
+    for (const auto& slot : record().questProgress) {
+        EXPECT_FALSE(slot.startTime.empty());
+        EXPECT_FALSE(slot.isRandom);
+    }
 
     record().RemoveQuest(0);
     EXPECT_EQ(slots(), (Slots{1, 2, 3}));
@@ -109,7 +113,9 @@ TEST_F(QuestTest, RemovingMovesLaterSlotsUpWithTheirContent) {
     EXPECT_EQ(q[1].startTime, "drawn two");
     EXPECT_EQ(q[1].questProgressKeys, std::vector<std::string>{"distance"});
     EXPECT_EQ(q[1].savedValues.size(), 1u);
-    // The new slot starts empty.
+    // The new slot starts empty, stamped with the time it was drawn.
+    EXPECT_FALSE(q[2].startTime.empty());
+    EXPECT_NE(q[2].startTime, "drawn two");
     EXPECT_FALSE(q[2].isRandom);
     EXPECT_TRUE(q[2].questProgressKeys.empty());
     EXPECT_TRUE(q[2].questProgressValues.empty());
