@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DateTimeText.h"
 #include "engine/core/OrderedMap.h"
 #include "progress/AchievementManager.h"
 #include "progress/QuestData.h"
@@ -104,6 +105,9 @@ public:
     // Makes `save` the current record, rebuilds the quest achievements and restores its
     // counters; returns the record now current.
     static SGamePackageSaveNew* setSave(std::unique_ptr<SGamePackageSaveNew> save);
+    // A date-time kept in the record, read back; text a device wrote in another culture is
+    // understood too, and text that cannot be read counts as now (with a log line).
+    static engine::DateTime readDateTime(const std::string& text);
     // Takes over what a legacy save held; every field it did not have keeps its default.
     void applyLegacy(const engine::nrbf::LegacySave& legacy);
 
