@@ -195,20 +195,32 @@ TEST_F(SaveFileTest, AProcessKilledWhileSavingNeverLosesTheRecord) {
     std::mt19937 rng(1234);
     int lastSeen = 1;
     for (int round = 0; round < 60; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(ready[0]);
             engine::World child;
             child.storage().setFolder(dir);
             engine::log::setQuiet(true);
             SSaveLoad::load();
             auto* r = SGamePackageSaveNew::GetInstance();
-            for (;;) {
+            for (bool first = true;; first = false) {
                 r->player_nuts += 1;
                 SSaveLoad::save();
+                if (first) {
+                    // Saving is under way: the parent may strike from now on.
+                    char c = 1;
+                    (void)!::write(ready[1], &c, 1);
+                }
             }
         }
-        ::usleep(200 + rng() % 6000);
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::usleep(rng() % 4000);
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
