@@ -95,7 +95,7 @@ bool SSaveLoad::save() {
     std::string main = pathOf(kFileName);
     // The file on disk is good (we only ever write whole files): keep it as the backup first,
     // so that a damaged new file can never cost more than the last save.
-    if (storage().exists(main) && !storage().copyFile(main, pathOf(kBackupName)))
+    if (storage().exists(main) && !storage().keepAs(main, pathOf(kBackupName)))
         engine::log::warning("Save: could not keep a backup of {}", main);
     auto result = storage().atomicReplace(main, text);
     if (!result) {

@@ -269,4 +269,17 @@ bool Storage::copyFile(const std::filesystem::path& from, const std::filesystem:
     return data && atomicReplace(to, *data).ok;
 }
 
+bool Storage::keepAs(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto source = pathOf(from);
+    const auto target = pathOf(to);
+    // A second name for the same file costs no copy and no flush of its data; the rename makes
+    // it appear whole. Folders that refuse links get a real copy.
+    const auto tmp = temporaryBeside(target);
+    if (::link(source.c_str(), tmp.c_str()) == 0) {
+        if (::rename(tmp.c_str(), target.c_str()) == 0) return true;
+        ::unlink(tmp.c_str());
+    }
+    return copyFile(from, to);
+}
+
 }  // namespace engine
