@@ -88,7 +88,21 @@ void readFilter(const json& j, Filter& f) {
     if (j.contains("sweepTime")) f.sweepTime = number(j["sweepTime"], "sweepTime");
 }
 
+// Every key a layer may hold, so that a misspelt one is an error rather than silently lost.
+void checkKeys(const json& j) {
+    static const char* const kKnown[] = {
+        "use", "wave", "duty", "gain", "env", "glide", "glideTime", "glideCurve", "vibrato", "tremolo", "arp",
+        "arpRate", "detune", "noise", "ring", "drive", "formantScale", "filter", "vowel", "formants", "notes",
+        "shift", "pattern", "step", "start", "gate", "times", "velocity", "transpose", "pitch"};
+    for (const auto& item : j.items()) {
+        bool known = false;
+        for (const char* k : kKnown) known = known || item.key() == k;
+        if (!known) fail("unknown layer field \"" + item.key() + "\"");
+    }
+}
+
 Instrument readInstrument(const json& j) {
+    checkKeys(j);
     Instrument in;
     if (j.contains("wave")) in.wave = waveNamed(j["wave"].get<std::string>());
     auto num = [&](const char* key, float& field) {

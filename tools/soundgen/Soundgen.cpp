@@ -48,6 +48,28 @@ void clearOldClips(const fs::path& dir) {
     for (const auto& f : old) fs::remove(f, ec);
 }
 
+// Saturation and lopsided waves leave the mix off centre; a gentle high-pass at 20 Hz takes
+// that away. A loop is filtered twice round, so that the filter's state at the end matches
+// the start and the seam stays clean.
+void removeOffset(std::vector<float>& samples, int sampleRate, bool loop) {
+    if (samples.empty()) return;
+    const float r = std::exp(-6.2831853f * 20.0f / static_cast<float>(sampleRate));
+    float x1 = 0, y1 = 0;
+    if (loop) {
+        x1 = samples.back();  // the sample before the first is the last
+        for (float x : samples) {
+            y1 = x - x1 + r * y1;
+            x1 = x;
+        }
+    }
+    for (float& x : samples) {
+        const float y = x - x1 + r * y1;
+        x1 = x;
+        y1 = y;
+        x = y;
+    }
+}
+
 }  // namespace
 
 Clip render(const Recipe& recipe) {
@@ -67,6 +89,7 @@ Clip render(const Recipe& recipe) {
             renderNote(layer.instrument, layer.notes[n], recipe.sampleRate,
                        seed ^ static_cast<std::uint32_t>((l + 1) * 7919 + n * 104729), clip.samples, recipe.loop);
     }
+    removeOffset(clip.samples, recipe.sampleRate, recipe.loop);
     float peak = 0;
     for (float s : clip.samples) peak = std::max(peak, std::abs(s));
     if (peak > 0) {

@@ -47,7 +47,8 @@ float oscillator(Wave wave, double phase, float duty, Noise& noise, float& held,
     const double frac = phase - std::floor(phase);
     switch (wave) {
         case Wave::Sine: return static_cast<float>(std::sin(kTwoPi * frac));
-        case Wave::Square: return frac < duty ? 1.0f : -1.0f;
+        // Shifted so that a narrow pulse still averages to zero.
+        case Wave::Square: return (frac < duty ? 1.0f : -1.0f) - (2 * duty - 1);
         case Wave::Saw: return static_cast<float>(2 * frac - 1);
         case Wave::Triangle: return static_cast<float>(frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac);
         case Wave::Noise: {
