@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -295,7 +296,7 @@ TEST(NrbfReader, EnforcesLimits) {
     Limits objects;
     objects.maxObjects = 10;
     std::vector<V> many;
-    for (int i = 0; i < 20; ++i) many.push_back(str("s" + std::to_string(i)));
+    for (int i = 0; i < 20; ++i) many.push_back(str(fmt::format("s{}", i)));  // "s" + to_string trips a false -Wrestrict in GCC 12 at -O3
     auto holder = object(demoClass("Demo.Holder", {{"m", objectType()}}),
                          {array(Node::Kind::SingleObjectArray, objectType(), many)});
     expectError(write(holder), "objects", objects);
