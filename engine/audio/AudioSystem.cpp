@@ -12,13 +12,15 @@ struct SilentFallback {
     std::shared_ptr<AudioDevice> device;
 };
 
+std::shared_ptr<AudioDevice> silentDevice(World& world) {
+    TimeState* time = &world.timeState();
+    return std::make_shared<SilentAudioDevice>([time] { return time->unscaledTime; });
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(World& world, std::shared_ptr<AudioDevice> device) : world_(world), device_(std::move(device)) {
-    if (!device_) {
-        TimeState* time = &world_.timeState();
-        device_ = std::make_shared<SilentAudioDevice>([time] { return time->unscaledTime; });
-    }
+    if (!device_) device_ = silentDevice(world_);
 }
 
 AudioSystem& AudioSystem::install(World& world, std::shared_ptr<AudioDevice> device) {
@@ -31,10 +33,7 @@ AudioSystem& AudioSystem::install(World& world, std::shared_ptr<AudioDevice> dev
 std::shared_ptr<AudioDevice> AudioSystem::deviceFor(World& world) {
     if (auto* system = world.system<AudioSystem>()) return system->sharedDevice();
     auto& fallback = world.service<SilentFallback>();
-    if (!fallback.device) {
-        TimeState* time = &world.timeState();
-        fallback.device = std::make_shared<SilentAudioDevice>([time] { return time->unscaledTime; });
-    }
+    if (!fallback.device) fallback.device = silentDevice(world);
     return fallback.device;
 }
 

@@ -13,8 +13,8 @@ class AudioSystem : public System {
 public:
     AudioSystem(World& world, std::shared_ptr<AudioDevice> device);
 
-    // Adds an audio system playing through `device` to the world. Install it before any
-    // source plays: a source keeps the device it first played on.
+    // Adds an audio system playing through `device` to the world (no device: silence).
+    // Install it before any source plays: a source keeps the device it first played on.
     static AudioSystem& install(World& world, std::shared_ptr<AudioDevice> device);
     // The device of the world's audio system, or the world's silent device when none is
     // installed.

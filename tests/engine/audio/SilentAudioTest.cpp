@@ -26,6 +26,12 @@ protected:
 TEST_F(SilentAudio, AWorldWithoutAudioSystemPlaysSilently) {
     EXPECT_EQ(engine::AudioSystem::deviceFor(world)->name(), "silent");
     EXPECT_EQ(engine::AudioSystem::deviceFor(world), engine::AudioSystem::deviceFor(world));
+    // Installing without a device (no sound card found) is silence as well.
+    engine::World other;
+    auto& system = engine::AudioSystem::install(other, nullptr);
+    EXPECT_EQ(engine::AudioSystem::deviceFor(other), system.sharedDevice());
+    EXPECT_EQ(system.device().name(), "silent");
+    other.frame(1.0f / 60);
 }
 
 TEST_F(SilentAudio, PositionFollowsRealTimeAndPitch) {
