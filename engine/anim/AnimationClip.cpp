@@ -58,30 +58,36 @@ std::string keyPlace(const std::string& where, const char* key) {
 }
 }  // namespace
 
-std::string Reader::string(const json& obj, const char* key, const std::string& where, bool required,
-                           std::string fallback) {
+namespace {
+// The member when it is there and `fits`; nullptr otherwise, with a problem recorded when it
+// is missing but required, or there but of another kind.
+const json* present(Reader& r, const json& obj, const char* key, const std::string& where, bool required,
+                    bool (*fits)(const json&), const char* expected) {
     const json* v = member(obj, key);
     if (!v) {
-        if (required) fail(keyPlace(where, key), "missing");
-        return fallback;
+        if (required) r.fail(keyPlace(where, key), "missing");
+        return nullptr;
     }
-    if (!v->is_string()) {
-        fail(keyPlace(where, key), "expected a string");
-        return fallback;
+    if (!fits(*v)) {
+        r.fail(keyPlace(where, key), expected);
+        return nullptr;
     }
-    return v->get<std::string>();
+    return v;
+}
+bool isString(const json& j) { return j.is_string(); }
+bool isNumber(const json& j) { return j.is_number(); }
+bool isBoolean(const json& j) { return j.is_boolean(); }
+}  // namespace
+
+std::string Reader::string(const json& obj, const char* key, const std::string& where, bool required,
+                           std::string fallback) {
+    const json* v = present(*this, obj, key, where, required, isString, "expected a string");
+    return v ? v->get<std::string>() : fallback;
 }
 
 float Reader::number(const json& obj, const char* key, const std::string& where, bool required, float fallback) {
-    const json* v = member(obj, key);
-    if (!v) {
-        if (required) fail(keyPlace(where, key), "missing");
-        return fallback;
-    }
-    if (!v->is_number()) {
-        fail(keyPlace(where, key), "expected a number");
-        return fallback;
-    }
+    const json* v = present(*this, obj, key, where, required, isNumber, "expected a number");
+    if (!v) return fallback;
     double d = v->get<double>();
     if (!std::isfinite(d) || std::fabs(d) > 1e30) {
         fail(keyPlace(where, key), "number out of range");
@@ -91,53 +97,32 @@ float Reader::number(const json& obj, const char* key, const std::string& where,
 }
 
 int Reader::integer(const json& obj, const char* key, const std::string& where, bool required, int fallback) {
-    const json* v = member(obj, key);
-    if (!v) {
-        if (required) fail(keyPlace(where, key), "missing");
-        return fallback;
-    }
+    const json* v = present(*this, obj, key, where, required, isNumber, "expected an integer");
+    if (!v) return fallback;
     if (v->is_number_unsigned()) {
         if (v->get<unsigned long long>() <= 2147483647ULL) return static_cast<int>(v->get<unsigned long long>());
     } else if (v->is_number_integer()) {
         auto i = v->get<long long>();
         if (i >= -2147483648LL && i <= 2147483647LL) return static_cast<int>(i);
-    } else if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::trunc(d) == d && d >= -2147483648.0 && d <= 2147483647.0) return static_cast<int>(d);
-        fail(keyPlace(where, key), "expected an integer");
-        return fallback;
     } else {
-        fail(keyPlace(where, key), "expected an integer");
-        return fallback;
+        double d = v->get<double>();
+        if (std::trunc(d) != d) {
+            fail(keyPlace(where, key), "expected an integer");
+            return fallback;
+        }
+        if (d >= -2147483648.0 && d <= 2147483647.0) return static_cast<int>(d);
     }
     fail(keyPlace(where, key), "integer out of range");
     return fallback;
 }
 
 bool Reader::boolean(const json& obj, const char* key, const std::string& where, bool required, bool fallback) {
-    const json* v = member(obj, key);
-    if (!v) {
-        if (required) fail(keyPlace(where, key), "missing");
-        return fallback;
-    }
-    if (!v->is_boolean()) {
-        fail(keyPlace(where, key), "expected true or false");
-        return fallback;
-    }
-    return v->get<bool>();
+    const json* v = present(*this, obj, key, where, required, isBoolean, "expected true or false");
+    return v ? v->get<bool>() : fallback;
 }
 
 const json* Reader::array(const json& obj, const char* key, const std::string& where, bool required) {
-    const json* v = member(obj, key);
-    if (!v) {
-        if (required) fail(keyPlace(where, key), "missing");
-        return nullptr;
-    }
-    if (!v->is_array()) {
-        fail(keyPlace(where, key), "expected an array");
-        return nullptr;
-    }
-    return v;
+    return present(*this, obj, key, where, required, [](const json& j) { return j.is_array(); }, "expected an array");
 }
 
 namespace {

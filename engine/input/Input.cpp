@@ -7,71 +7,36 @@ namespace engine {
 
 InputSystem* Input::system() { return World::hasCurrent() ? World::current().system<InputSystem>() : nullptr; }
 
-int Input::touchCount() {
-    auto* s = system();
-    return s ? s->touchCount() : 0;
+namespace {
+// What the current world's input system says, or `none` without one.
+template <class R, class F>
+R ask(R none, F&& read) {
+    InputSystem* s = Input::system();
+    return s ? read(*s) : none;
 }
+}  // namespace
 
-Touch Input::getTouch(int index) {
-    auto* s = system();
-    return s ? s->touch(index) : Touch{};
-}
-
+int Input::touchCount() { return ask(0, [](InputSystem& s) { return s.touchCount(); }); }
+Touch Input::getTouch(int index) { return ask(Touch{}, [&](InputSystem& s) { return s.touch(index); }); }
 const std::vector<Touch>& Input::touches() {
     static const std::vector<Touch> none;
-    auto* s = system();
+    InputSystem* s = system();
     return s ? s->touches() : none;
 }
 
-bool Input::getKey(KeyCode key) {
-    auto* s = system();
-    return s && s->key(key);
-}
-bool Input::getKeyDown(KeyCode key) {
-    auto* s = system();
-    return s && s->keyDown(key);
-}
-bool Input::getKeyUp(KeyCode key) {
-    auto* s = system();
-    return s && s->keyUp(key);
-}
-bool Input::anyKey() {
-    auto* s = system();
-    return s && s->anyKey();
-}
-bool Input::anyKeyDown() {
-    auto* s = system();
-    return s && s->anyKeyDown();
-}
+bool Input::getKey(KeyCode key) { return ask(false, [&](InputSystem& s) { return s.key(key); }); }
+bool Input::getKeyDown(KeyCode key) { return ask(false, [&](InputSystem& s) { return s.keyDown(key); }); }
+bool Input::getKeyUp(KeyCode key) { return ask(false, [&](InputSystem& s) { return s.keyUp(key); }); }
+bool Input::anyKey() { return ask(false, [](InputSystem& s) { return s.anyKey(); }); }
+bool Input::anyKeyDown() { return ask(false, [](InputSystem& s) { return s.anyKeyDown(); }); }
 
-bool Input::getButton(std::string_view name) {
-    auto* s = system();
-    return s && s->button(name);
-}
-bool Input::getButtonDown(std::string_view name) {
-    auto* s = system();
-    return s && s->buttonDown(name);
-}
-bool Input::getButtonUp(std::string_view name) {
-    auto* s = system();
-    return s && s->buttonUp(name);
-}
+bool Input::getButton(std::string_view name) { return ask(false, [&](InputSystem& s) { return s.button(name); }); }
+bool Input::getButtonDown(std::string_view name) { return ask(false, [&](InputSystem& s) { return s.buttonDown(name); }); }
+bool Input::getButtonUp(std::string_view name) { return ask(false, [&](InputSystem& s) { return s.buttonUp(name); }); }
 
-Vector2 Input::mousePosition() {
-    auto* s = system();
-    return s ? s->mousePosition() : Vector2::zero();
-}
-bool Input::getMouseButton(int button) {
-    auto* s = system();
-    return s && s->mouseButton(button);
-}
-bool Input::getMouseButtonDown(int button) {
-    auto* s = system();
-    return s && s->mouseButtonDown(button);
-}
-bool Input::getMouseButtonUp(int button) {
-    auto* s = system();
-    return s && s->mouseButtonUp(button);
-}
+Vector2 Input::mousePosition() { return ask(Vector2::zero(), [](InputSystem& s) { return s.mousePosition(); }); }
+bool Input::getMouseButton(int button) { return ask(false, [&](InputSystem& s) { return s.mouseButton(button); }); }
+bool Input::getMouseButtonDown(int button) { return ask(false, [&](InputSystem& s) { return s.mouseButtonDown(button); }); }
+bool Input::getMouseButtonUp(int button) { return ask(false, [&](InputSystem& s) { return s.mouseButtonUp(button); }); }
 
 }  // namespace engine
