@@ -81,6 +81,7 @@ public:
     void setSpeed(float speed) { speed_ = speed; }
     AnimatorUpdateMode updateMode() const { return updateMode_; }
     void setUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
+    // Whether curves move the children; new animators take the world's AnimatorSettings.
     bool sampleCurves() const { return sampleCurves_; }
     void setSampleCurves(bool on) { sampleCurves_ = on; }
     bool keepStateOnDisable = false;
