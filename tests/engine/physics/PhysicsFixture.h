@@ -49,7 +49,9 @@ inline std::shared_ptr<engine::Mesh> stripMesh(int quads, float step, float dept
 }
 
 class PhysicsTest : public ::testing::Test {
-protected:
+public:
+    // Before the world: objects torn down with it may still send their last messages.
+    std::vector<std::string> log;
     engine::World world;
     engine::Physics& physics = engine::Physics::of(world);
 
