@@ -955,6 +955,22 @@ struct Physics::Impl {
 
     // --- wheels --------------------------------------------------------------------------
 
+    // One wheel's contact for this step, while the tyre forces are worked out.
+    struct WheelContact {
+        WheelCollider* wheel;
+        BodyRecord* body;
+        btVector3 point, rel, forward, side;
+        btVector3 groundVelocity;
+        btVector3 normal{0, 0, 0}, attach{0, 0, 0};  // suspension axis, mount relative to the centre of mass
+        float inverseMass = 0, gamma = 0, bias = 0;
+        float fall = 0;      // what gravity will add to the speed along the axis in the step
+        float support = 0;   // the weight share: the spring carries it at the rest point
+        float spring = 0;    // suspension impulse accumulated so far
+        float load = 0;      // suspension impulse of this step: the grip scales with it
+        float sideways = 0;  // grip impulses accumulated so far
+        float braking = 0;
+    };
+
     void simulateWheels(float dt) {
         if (wheels.empty()) return;
         for (auto& b : bodies) b->wheels = 0;
@@ -963,10 +979,20 @@ struct Physics::Impl {
             owners[i] = findBody(wheels[i]->transform());
             if (owners[i]) ++owners[i]->wheels;
         }
-        for (std::size_t i = 0; i < wheels.size(); ++i) simulateWheel(*wheels[i], owners[i], dt);
+        std::vector<WheelContact> contacts;
+        for (std::size_t i = 0; i < wheels.size(); ++i) suspend(*wheels[i], owners[i], dt, contacts);
+        // The wheels of a body act on each other through it: rounds of impulses, each wheel's
+        // total kept within its limits, settle them together.
+        for (int round = 0; round < 8; ++round)
+            for (WheelContact& c : contacts) spring(c);
+        for (WheelContact& c : contacts) drive(c, dt);
+        for (int round = 0; round < 4; ++round)
+            for (WheelContact& c : contacts) grip(c, dt);
+        for (WheelContact& c : contacts) roll(c, dt);
     }
 
-    void simulateWheel(WheelCollider& w, BodyRecord* b, float dt) {
+    // The ray, the suspension and the motor of one wheel.
+    void suspend(WheelCollider& w, BodyRecord* b, float dt, std::vector<WheelContact>& contacts) {
         w.body_ = b ? Ref<Rigidbody>(b->rb) : Ref<Rigidbody>();
         w.grounded_ = false;
         w.hitCollider_ = {};
@@ -998,78 +1024,95 @@ struct Physics::Impl {
         w.hitCollider_ = Ref<Collider>(h.collider->collider);
         Vector3 contact = ours(from + dir * h.fraction);
         Vector3 normal = ours(h.normal);
-
-        btVector3 n = bt(up);
-        btVector3 attach = bt(top);
-        btVector3 com = body.getCenterOfMassPosition();
         Vector3 forwardAxis = q * Quaternion::AngleAxis(w.steerAngle, Vector3::up()) * Vector3::forward();
         Vector3 fwd = Vector3::ProjectOnPlane(forwardAxis, normal).normalized();
         Vector3 side = Vector3::Cross(normal, fwd).normalized();
-        btVector3 groundVelocity(0, 0, 0);
+
+        WheelContact c{&w, b, bt(contact), bt(contact) - body.getCenterOfMassPosition(), bt(fwd), bt(side),
+                       btVector3(0, 0, 0)};
         if (BodyRecord* gb = h.collider->body)
-            if (gb->body) groundVelocity = gb->body->getVelocityInLocalPoint(bt(contact) - gb->body->getCenterOfMassPosition());
-
-        float impulse = 0;
-        if (!b->kinematic) {
-            // The suspension as a soft constraint (an implicit spring and damper), stable for
-            // any stiffness at any step, plus the body's share of its weight.
-            const JointSpring& s = w.suspensionSpring;
-            float k = std::max(0.0f, s.spring), c = std::max(0.0f, s.damper);
-            float rest = std::clamp(s.targetPosition, 0.0f, 1.0f) * travel;
-            float error = extension - rest;  // > 0: further out than at rest
-            float u = (body.getVelocityInLocalPoint(attach - com) - groundVelocity).dot(n);
-            float inverseMass = body.computeImpulseDenominator(attach, n);
-            float soft = c + dt * k;
-            float lambda = 0;
-            if (soft > 0 && inverseMass > 0) {
-                float gamma = 1.0f / (dt * soft);
-                float bias = k / soft;
-                lambda = -(u + bias * error) / (inverseMass + gamma);
-            }
-            float share = body.getInvMass() > 0 ? 1.0f / body.getInvMass() / static_cast<float>(std::max(1, b->wheels)) : 0.0f;
-            float weight = std::max(0.0f, -body.getGravity().dot(n));
-            lambda += share * weight * dt;
-            impulse = std::max(0.0f, lambda);
-            if (impulse > 0) body.applyImpulse(n * impulse, attach - com);
-
-            // Tyre grip: sideways slip is cancelled up to the grip limit; the motor pushes and
-            // the brake holds along the rolling direction.
-            btVector3 cp = bt(contact);
-            btVector3 rel = cp - com;
-            btVector3 sideBt = bt(side), fwdBt = bt(fwd);
-            float vs = (body.getVelocityInLocalPoint(rel) - groundVelocity).dot(sideBt);
-            float ds = body.computeImpulseDenominator(cp, sideBt);
-            if (ds > 0) {
-                float limit = std::max(0.0f, w.sidewaysStiffness) * impulse;
-                float js = std::clamp(-vs / ds, -limit, limit);
-                body.applyImpulse(sideBt * js, rel);
-            }
-            float limitF = std::max(0.0f, w.forwardStiffness) * impulse;
-            if (w.motorTorque != 0 && radius > 0) {
-                float jm = std::clamp(w.motorTorque / radius * dt, -limitF, limitF);
-                body.applyImpulse(fwdBt * jm, rel);
-            }
-            if (w.brakeTorque > 0 && radius > 0) {
-                float vf = (body.getVelocityInLocalPoint(rel) - groundVelocity).dot(fwdBt);
-                float df = body.computeImpulseDenominator(cp, fwdBt);
-                if (df > 0) {
-                    float cap = std::min(w.brakeTorque / radius * dt, limitF);
-                    body.applyImpulse(fwdBt * std::clamp(-vf / df, -cap, cap), rel);
-                }
-            }
-        }
-        Vector3 vAt = ours(body.getVelocityInLocalPoint(bt(contact) - com) - groundVelocity);
-        float rolling = Vector3::Dot(vAt, fwd);
-        w.spinRate_ = radius > 0 ? rolling / radius : 0;
-        w.spinDegrees_ = std::fmod(w.spinDegrees_ + w.spinRate_ * dt * 57.29578f, 360.0f);
-        w.rpm_ = w.spinRate_ * 9.549297f;
+            if (gb->body) c.groundVelocity = gb->body->getVelocityInLocalPoint(c.point - gb->body->getCenterOfMassPosition());
         w.hit_.point = contact;
         w.hit_.normal = normal;
         w.hit_.forwardDir = fwd;
         w.hit_.sidewaysDir = side;
-        w.hit_.force = dt > 0 ? impulse / dt : 0;
-        w.hit_.forwardSlip = rolling - w.spinRate_ * radius;
-        w.hit_.sidewaysSlip = Vector3::Dot(vAt, side);
+        w.hit_.force = 0;
+        if (!b->kinematic) {
+            // The suspension is a soft constraint (an implicit spring and damper), stable for
+            // any stiffness at any step; the body's share of its weight comes on top.
+            c.normal = bt(up);
+            c.attach = bt(top) - body.getCenterOfMassPosition();
+            const JointSpring& s = w.suspensionSpring;
+            float k = std::max(0.0f, s.spring), damper = std::max(0.0f, s.damper);
+            float rest = std::clamp(s.targetPosition, 0.0f, 1.0f) * travel;
+            float soft = damper + dt * k;
+            c.inverseMass = body.computeImpulseDenominator(bt(top), c.normal);
+            if (soft > 0) {
+                c.gamma = 1.0f / (dt * soft);
+                c.bias = k / soft * (extension - rest);  // > 0: further out than at rest
+            } else {
+                c.inverseMass = 0;  // neither spring nor damper: the weight share alone
+            }
+            float share = body.getInvMass() > 0 ? 1.0f / body.getInvMass() / static_cast<float>(std::max(1, b->wheels)) : 0.0f;
+            c.fall = body.getGravity().dot(c.normal) * dt;
+            c.support = share * std::max(0.0f, -c.fall);
+        }
+        contacts.push_back(c);
+    }
+
+    static void spring(WheelContact& c) {
+        if (c.body->kinematic || !(c.inverseMass > 0)) return;
+        btRigidBody& body = *c.body->body;
+        // The speed at the end of the step counts, gravity included; the spring's force is
+        // measured from the rest point, where it carries the weight share.
+        float u = (body.getVelocityInLocalPoint(c.attach) - c.groundVelocity).dot(c.normal) + c.fall;
+        float delta = -(u + c.bias + c.gamma * (c.spring - c.support)) / (c.inverseMass + c.gamma);
+        float next = std::max(0.0f, c.spring + delta);  // a wheel pushes, never pulls
+        body.applyImpulse(c.normal * (next - c.spring), c.attach);
+        c.spring = next;
+    }
+
+    // The grip scales with the load; the motor pushes along the rolling direction.
+    static void drive(WheelContact& c, float dt) {
+        c.load = c.spring;
+        WheelCollider& w = *c.wheel;
+        w.hit_.force = dt > 0 ? c.load / dt : 0;
+        if (c.body->kinematic || w.motorTorque == 0 || !(w.radius > 0)) return;
+        float limit = std::max(0.0f, w.forwardStiffness) * c.load;
+        c.body->body->applyImpulse(c.forward * std::clamp(w.motorTorque / w.radius * dt, -limit, limit), c.rel);
+    }
+
+    // Tyre grip: sideways slip is cancelled up to the grip limit, and the brake holds along
+    // the rolling direction.
+    static void grip(WheelContact& c, float dt) {
+        if (c.body->kinematic || c.load <= 0) return;
+        btRigidBody& body = *c.body->body;
+        WheelCollider& w = *c.wheel;
+        auto slide = [&](const btVector3& axis, float& total, float limit) {
+            float v = (body.getVelocityInLocalPoint(c.rel) - c.groundVelocity).dot(axis);
+            float denominator = body.computeImpulseDenominator(c.point, axis);
+            if (!(denominator > 0)) return;
+            float next = std::clamp(total - v / denominator, -limit, limit);
+            float delta = next - total;
+            total = next;
+            body.applyImpulse(axis * delta, c.rel);
+        };
+        slide(c.side, c.sideways, std::max(0.0f, w.sidewaysStiffness) * c.load);
+        float radius = std::max(0.0f, w.radius);
+        if (w.brakeTorque > 0 && radius > 0)
+            slide(c.forward, c.braking, std::min(w.brakeTorque / radius * dt, std::max(0.0f, w.forwardStiffness) * c.load));
+    }
+
+    // The wheel turns with the ground speed under it.
+    static void roll(WheelContact& c, float dt) {
+        WheelCollider& w = *c.wheel;
+        btRigidBody& body = *c.body->body;
+        Vector3 v = ours(body.getVelocityInLocalPoint(c.rel) - c.groundVelocity);
+        float radius = std::max(0.0f, w.radius);
+        w.spinRate_ = radius > 0 ? Vector3::Dot(v, ours(c.forward)) / radius : 0;
+        w.spinDegrees_ = std::fmod(w.spinDegrees_ + w.spinRate_ * dt * 57.29578f, 360.0f);
+        w.rpm_ = w.spinRate_ * 9.549297f;
+        w.hit_.sidewaysSlip = Vector3::Dot(v, ours(c.side));
     }
 
     // --- stepping ------------------------------------------------------------------------

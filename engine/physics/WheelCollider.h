@@ -30,9 +30,8 @@ struct WheelHit {
     Vector3 normal;       // the ground's normal there
     Vector3 forwardDir;   // rolling direction along the ground
     Vector3 sidewaysDir;  // axle direction along the ground
-    float force = 0;      // suspension force of the last step, newtons
-    float forwardSlip = 0;   // ground speed along forwardDir minus the wheel's rim speed
-    float sidewaysSlip = 0;  // ground speed along sidewaysDir
+    float force = 0;         // suspension force of the last step, newtons
+    float sidewaysSlip = 0;  // ground speed along sidewaysDir that the grip left
     Collider* collider = nullptr;
 };
 
