@@ -9,14 +9,6 @@
 namespace engine {
 namespace {
 
-enum class LogAt { Debug, Warning, Error };
-void logLine(LogAt level, const std::string& line) {
-    switch (level) {
-        case LogAt::Debug: break;  // a plain miss is the caller's to report
-        case LogAt::Warning: engine::log::warning(line); break;
-        case LogAt::Error: engine::log::error(line); break;
-    }
-}
 
 bool isDirectory(const std::filesystem::path& p) {
     std::error_code ec;
@@ -50,13 +42,13 @@ std::optional<std::filesystem::path> Resources::findContentRoot(const std::files
     if (!overrideDir.empty()) {
         std::filesystem::path dir(overrideDir);
         if (isDirectory(dir)) return dir;
-        logLine(LogAt::Error, fmt::format("Content folder \"{}\" does not exist", overrideDir));
+        engine::log::error(fmt::format("Content folder \"{}\" does not exist", overrideDir));
         return std::nullopt;
     }
     const std::filesystem::path candidates[] = {exeDir / "content", std::filesystem::path(KIPU_SOURCE_DIR) / "content"};
     for (const auto& dir : candidates)
         if (isDirectory(dir)) return dir;
-    logLine(LogAt::Error, fmt::format("No content folder beside {} or in {}", exeDir.string(), KIPU_SOURCE_DIR));
+    engine::log::error(fmt::format("No content folder beside {} or in {}", exeDir.string(), KIPU_SOURCE_DIR));
     return std::nullopt;
 }
 
@@ -73,7 +65,7 @@ void Resources::setCaching(bool on) {
 std::optional<std::filesystem::path> Resources::below(std::string_view path) const {
     const std::string_view why = refusal(path);
     if (!why.empty()) {
-        logLine(LogAt::Warning, fmt::format("Resource path \"{}\" refused: it {}", path, why));
+        engine::log::warning(fmt::format("Resource path \"{}\" refused: it {}", path, why));
         return std::nullopt;
     }
     return root_ / std::filesystem::path(path);
@@ -99,14 +91,11 @@ std::optional<std::string> Resources::loadText(std::string_view path) {
         if (hit != cache_.end()) return hit->second;
     }
     const auto file = resolve(path, kTextExtensions);
-    if (!file) {
-        logLine(LogAt::Debug, fmt::format("Resource \"{}\" not found", path));
-        return std::nullopt;
-    }
+    if (!file) return std::nullopt;  // a plain miss is the caller's to report
     std::string error;
     auto text = readWholeFile(*file, &error);
     if (!text) {
-        logLine(LogAt::Warning, fmt::format("Resource {} could not be read: {}", file->string(), error));
+        engine::log::warning(fmt::format("Resource {} could not be read: {}", file->string(), error));
         return std::nullopt;
     }
     if (caching_) cache_[std::string(path)] = *text;

@@ -445,7 +445,7 @@ void World::frame(float realDelta) {
     t.deltaTime = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
-    for (auto& s : systems_) s->beforeFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeFrame();
     mergeNewComponents();
     runStarts();
 
@@ -458,7 +458,7 @@ void World::frame(float realDelta) {
         ++steps;
         t.inFixedStep = true;
         forEachCallback([](Component& c) { guarded("fixedUpdate", c, [&] { c.fixedUpdate(); }); });
-        for (auto& s : systems_) s->fixedStep(t.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
     if (steps == t.maxFixedStepsPerFrame) t.fixedAccumulator = 0;
@@ -467,8 +467,8 @@ void World::frame(float realDelta) {
     runInvokes();
     runCoroutines();
     forEachCallback([](Component& c) { guarded("lateUpdate", c, [&] { c.lateUpdate(); }); });
-    for (auto& s : systems_) s->afterUpdate();
-    for (auto& s : systems_) s->render();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
     forEachCallback([](Component& c) { guarded("onGUI", c, [&] { c.onGUI(); }); });
 
     for (size_t i = 0; i < delayedDestroys_.size();) {
@@ -484,7 +484,7 @@ void World::frame(float realDelta) {
         }
     }
     sweepDestroyed();
-    for (auto& s : systems_) s->endFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
 
     for (size_t i = 0; i < asyncLoads_.size();) {
         auto op = asyncLoads_[i];

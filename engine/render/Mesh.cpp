@@ -1,0 +1,27 @@
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+void Mesh::recalculateBounds() {
+    if (vertices.empty()) {
+        bounds_ = {};
+        return;
+    }
+    Vector3 lo = vertices.front(), hi = vertices.front();
+    for (const Vector3& v : vertices) {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    bounds_ = {lo, hi};
+}
+
+void Mesh::clear() {
+    vertices.clear();
+    triangles.clear();
+    uv.clear();
+    normals.clear();
+    colors.clear();
+    bounds_ = {};
+}
+
+}  // namespace engine

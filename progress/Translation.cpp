@@ -1,0 +1,62 @@
+#include "progress/Translation.h"
+
+#include <array>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "progress/SGamePackageSaveNew.h"
+#include "progress/TrText.h"
+
+Translation::Translation() {
+    data_ = TranslationData::load(TranslationData::contentFolder());
+    if (!data_) engine::log::error("Translations: Try create without TranslationData");
+}
+
+Translation* Translation::GetInstance() { return &engine::World::current().service<Translation>(); }
+
+std::string Translation::languageCode(int languageSystem, engine::SystemLanguage device) {
+    // The player's choice, by index; several entries are kept for languages no longer offered.
+    static constexpr std::array<std::string_view, 12> kChoices = {"none", "es", "en", "pt", "en", "en",
+                                                                  "en",   "en", "en", "en", "ru", "tk"};
+    if (languageSystem > 0 && languageSystem < static_cast<int>(kChoices.size()))
+        return std::string(kChoices[static_cast<std::size_t>(languageSystem)]);
+    // No choice (or one no menu can store): the device language.
+    switch (device) {
+        case engine::SystemLanguage::French: return "fr";
+        case engine::SystemLanguage::German: return "de";
+        case engine::SystemLanguage::Italian: return "it";
+        case engine::SystemLanguage::Japanese: return "ja";
+        case engine::SystemLanguage::Korean: return "ko";
+        case engine::SystemLanguage::Portuguese: return "pt";
+        case engine::SystemLanguage::Russian: return "ru";
+        case engine::SystemLanguage::Spanish: return "es";
+        case engine::SystemLanguage::Turkish: return "tk";
+        case engine::SystemLanguage::ChineseSimplified: return "zh";
+        default: return "en";
+    }
+}
+
+std::string Translation::getSystemLanguage() const {
+    return languageCode(SGamePackageSaveNew::GetInstance()->getLanguage(),
+                        engine::World::current().service<engine::Device>().language());
+}
+
+std::string Translation::getString(const std::string& str) const {
+    if (!data_) return str;
+    if (const auto* lang = data_->language(getSystemLanguage()))
+        if (const auto* e = lang->find(str)) return e->translation;
+    if (const auto* e = data_->OriginalText.find(str)) return e->translation;
+    return str;
+}
+
+void Translation::getString(engine::Text& component, const std::string& str) const {
+    if (!data_) return;
+    component.setText(getString(str));
+}
+
+void Translation::resetLanguage(engine::GameObject& root) const {
+    for (TrText* t : root.getComponentsInChildren<TrText>(false)) t->resetTranslate();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Player-facing texts by string id, in the language the player chose or the device's.
+#include <optional>
+#include <string>
+
+#include "progress/TranslationData.h"
+
+namespace engine {
+class GameObject;
+class Text;
+enum class SystemLanguage : int;
+}  // namespace engine
+
+class Translation {
+public:
+    // Loads the table from the content's "languages". The language in force is read at each
+    // lookup from the save record and the device, so a change shows at the next lookup.
+    Translation();
+
+    static Translation* GetInstance();
+
+    // The language code in force: the player's choice, else the device language.
+    std::string getSystemLanguage() const;
+    // Sets the widget's text to the text for `str`. Without a table the widget is left as is.
+    void getString(engine::Text& component, const std::string& str) const;
+    // The text for `str` in the language in force; the id itself when no list has it.
+    std::string getString(const std::string& str) const;
+    // Re-translates the TrText components of `root` and its active descendants.
+    void resetLanguage(engine::GameObject& root) const;
+
+    const TranslationData* data() const { return data_ ? &*data_ : nullptr; }
+
+    // The language code for a choice and a device language (the rule getSystemLanguage applies).
+    static std::string languageCode(int languageSystem, engine::SystemLanguage device);
+
+private:
+    std::optional<TranslationData> data_;
+};
