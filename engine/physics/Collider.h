@@ -6,8 +6,9 @@
 // Without a body anywhere above it the collider is static; a static collider that a script
 // moves is moved in the physics world at the next step or query.
 //
-// The settings are plain fields; the physics world compares them at every step and query
-// and rebuilds what changed. A collider takes part while it is enabled on an active object.
+// The settings are plain fields; the physics world compares them, the object's layer and
+// its parent at every step and query and rebuilds what changed. A collider takes part while
+// it is enabled on an active object.
 #include <cstdint>
 
 #include "engine/scene/Component.h"

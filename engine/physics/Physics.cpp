@@ -78,6 +78,7 @@ struct ColliderRecord {
     btTransform placed = btTransform::getIdentity();  // world transform given to `object`
 
     btTransform local = btTransform::getIdentity();  // compound child pose in body space
+    const Transform* parent = nullptr;                // parent when placed: a new one may mean a new body
 };
 
 struct BodyRecord {
@@ -469,7 +470,7 @@ struct Physics::Impl {
 
     // Per sync: follow the collider's Transform, settings and layer.
     void syncObject(ColliderRecord& r) {
-        if (r.collider->isTrigger != r.trigger) {
+        if (r.collider->isTrigger != r.trigger || r.collider->transform().parent() != r.parent) {
             detachFromBody(r);
             return;
         }
@@ -599,10 +600,12 @@ struct Physics::Impl {
     void syncBody(BodyRecord& b) {
         Rigidbody& rb = *b.rb;
         // A part that became a trigger (or a trigger that became solid) moves over.
+        // A part that became a trigger (or a trigger that became solid), or that moved to
+        // another parent, is placed again.
         for (ColliderRecord* c : std::vector<ColliderRecord*>(b.solids))
-            if (c->collider->isTrigger) detachFromBody(*c);
+            if (c->collider->isTrigger || c->collider->transform().parent() != c->parent) detachFromBody(*c);
         for (ColliderRecord* c : std::vector<ColliderRecord*>(b.triggers))
-            if (!c->collider->isTrigger) detachFromBody(*c);
+            if (!c->collider->isTrigger || c->collider->transform().parent() != c->parent) detachFromBody(*c);
         if (!b.needsRebuild) {
             for (ColliderRecord* c : b.solids) {
                 if (!c->built || !(paramsOf(*c->collider, true) == c->params)) {
@@ -676,6 +679,7 @@ struct Physics::Impl {
     void place(ColliderRecord& r) {
         r.pending = false;
         r.trigger = r.collider->isTrigger;
+        r.parent = r.collider->transform().parent();
         r.body = findBody(r.collider->transform());
         if (r.body) {
             if (r.trigger) {

@@ -149,6 +149,14 @@ TEST_F(PhysicsTest, RayHitOnAChildColliderNamesTheBody) {
     EXPECT_EQ(hit->transform(), &cart.transform());
     EXPECT_EQ(part.getComponent<BoxCollider>()->attachedRigidbody(), &rb);
     EXPECT_EQ(&part.getComponent<BoxCollider>()->reportObject(), &cart);
+    // A static collider moved under the body becomes a part of it, and back.
+    auto& loose = box("loose", {5, 3, 0});
+    ASSERT_TRUE(physics.raycast({5, 10, 0}, Vector3::down()));
+    EXPECT_EQ(physics.raycast({5, 10, 0}, Vector3::down())->rigidbody(), nullptr);
+    loose.transform().setParent(&cart.transform());
+    EXPECT_EQ(physics.raycast({5, 10, 0}, Vector3::down())->rigidbody(), &rb);
+    loose.transform().setParent(nullptr);
+    EXPECT_EQ(physics.raycast({5, 10, 0}, Vector3::down())->rigidbody(), nullptr);
 }
 
 TEST_F(PhysicsTest, RaycastAllListsEachColliderOnceNearestFirst) {

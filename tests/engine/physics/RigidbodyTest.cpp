@@ -24,6 +24,7 @@ struct FallCase {
     Vector3 gravity;
     bool useGravity;
     Vector3 expectedAcceleration;
+    float step = 0.02f;  // the world's fixed step
 };
 
 class FallTest : public PhysicsTest, public ::testing::WithParamInterface<FallCase> {};
@@ -34,6 +35,7 @@ TEST_F(PhysicsTest, DefaultGravityIsEarthsNotBullets) {
 
 TEST_P(FallTest, VelocityGrowsAsGravityTimesTime) {
     const FallCase& c = GetParam();
+    world.timeState().fixedDeltaTime = c.step;
     physics.setGravity(c.gravity);
     auto& go = box("faller", {0, 100, 0});
     auto& rb = go.addComponent<Rigidbody>();
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FallTest,
                          ::testing::Values(FallCase{"Default", {0, -9.81f, 0}, true, {0, -9.81f, 0}},
                                            FallCase{"Strong", {0, -40, 0}, true, {0, -40, 0}},
                                            FallCase{"Sideways", {3, 0, 0}, true, {3, 0, 0}},
-                                           FallCase{"Ignored", {0, -9.81f, 0}, false, {0, 0, 0}}),
+                                           FallCase{"Ignored", {0, -9.81f, 0}, false, {0, 0, 0}},
+                                           FallCase{"SlowMotionStep", {0, -9.81f, 0}, true, {0, -9.81f, 0}, 0.001f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ForceCase {
