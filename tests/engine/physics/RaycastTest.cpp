@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Quaternion.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -229,4 +230,55 @@ TEST_F(PhysicsTest, DisabledOrInactiveCollidersAreNotHit) {
     EXPECT_FALSE(physics.raycast({0, 10, 0}, Vector3::down()));
     go.setActive(true);
     EXPECT_TRUE(physics.raycast({0, 10, 0}, Vector3::down()));
+}
+
+TEST_F(PhysicsTest, CapsuleAndSphereTakeTheirSizeFromTheirAxisAndScale) {
+    struct Case {
+        int direction;
+        Vector3 scale;
+        Vector3 ray;       // cast towards the centre from 10 away along this axis
+        float expected;    // distance to the surface
+    };
+    // Radius 0.5, height 3 (caps included): 1.5 from the centre along the axis, 0.5 across.
+    const Case cases[] = {
+        {1, {1, 1, 1}, {0, -1, 0}, 8.5f}, {1, {1, 1, 1}, {-1, 0, 0}, 9.5f}, {0, {1, 1, 1}, {-1, 0, 0}, 8.5f},
+        {2, {1, 1, 1}, {0, 0, -1}, 8.5f}, {2, {1, 1, 1}, {0, -1, 0}, 9.5f}, {1, {1, 2, 1}, {0, -1, 0}, 7.0f},
+        {1, {3, 1, 1}, {-1, 0, 0}, 8.5f},  // the radius follows the widest axis across
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        auto& go = world.createObject("capsule");
+        go.transform().setPosition({x, 0, 0});
+        go.transform().setLocalScale(c.scale);
+        auto& capsule = go.addComponent<CapsuleCollider>();
+        capsule.radius = 0.5f;
+        capsule.height = 3;
+        capsule.direction = c.direction;
+        auto hit = physics.raycast(Vector3(x, 0, 0) - c.ray * 10, c.ray);
+        ASSERT_TRUE(hit) << c.direction;
+        EXPECT_NEAR(hit->distance, c.expected, 1e-3f) << "direction " << c.direction;
+        world.destroy(go);
+        x += 20;
+    }
+    auto& ball = world.createObject("ball");
+    ball.transform().setLocalScale({1, 3, 2});
+    auto& sphere = ball.addComponent<SphereCollider>();
+    sphere.center = {0, 1, 0};
+    auto hit = physics.raycast({0, 10, 0}, Vector3::down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 10 - 3 - 1.5f, 1e-3f);  // centre scaled to 3, radius to 1.5
+}
+
+TEST(PhysicsService, GetIsTheCurrentWorldsSystemMadeOnFirstUse) {
+    World world;
+    EXPECT_EQ(world.system<Physics>(), nullptr);
+    Physics& physics = Physics::get();
+    EXPECT_EQ(world.system<Physics>(), &physics);
+    EXPECT_EQ(&Physics::get(), &physics);
+    EXPECT_EQ(&Physics::of(world), &physics);
+    // Components find it by themselves.
+    World other;
+    other.createObject("box").addComponent<BoxCollider>();
+    ASSERT_NE(other.system<Physics>(), nullptr);
+    EXPECT_NE(other.system<Physics>(), &physics);
 }

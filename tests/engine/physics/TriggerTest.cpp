@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -275,4 +278,22 @@ TEST_F(TriggerTest, TriggerFollowsItsBodyAndItsOwnMoves) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "enter mover post");
     EXPECT_EQ(log[1], "enter post sensor");
+}
+
+class Thrower final : public Behaviour {
+public:
+    void onTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(TriggerTest, AThrowingHandlerIsLoggedAndTheOthersStillHear) {
+    zone("zone", {0, 0, 0});
+    auto& b = box("ball", {0, 0, 0});
+    b.addComponent<Rigidbody>().setUseGravity(false);
+    b.addComponent<Thrower>();
+    b.addComponent<TriggerLog>(&log);
+    log::ScopedCapture capture(false);
+    steps(2);
+    EXPECT_EQ(log, (Log{"enter zone ball", "enter ball zone"}));
+    EXPECT_TRUE(capture.contains(log::Level::Error, "boom"));
+    EXPECT_EQ(physics.stepCount(), 2);
 }
