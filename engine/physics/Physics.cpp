@@ -165,6 +165,15 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
 std::uint64_t fnv(std::uint64_t h, float f) { return fnv(h, &f, sizeof f); }
 std::uint64_t fnv(std::uint64_t h, const btVector3& v) { return fnv(fnv(fnv(h, v.x()), v.y()), v.z()); }
 
+// Keeps a list of records (or owners of records) in key order, so that every pass over
+// them runs in creation order.
+template <class List, class Item>
+void insertByKey(List& list, Item item) {
+    std::uint64_t key = item->key;
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& a, std::uint64_t k) { return a->key < k; });
+    list.insert(it, std::move(item));
+}
+
 // A component's trigger hook must not take the step down with it.
 template <class F>
 void guarded(const char* what, Component& c, F&& f) {
@@ -656,12 +665,6 @@ struct Physics::Impl {
 
     // --- structure -----------------------------------------------------------------------
 
-    void insertSorted(std::vector<ColliderRecord*>& list, ColliderRecord* r) {
-        auto it = std::lower_bound(list.begin(), list.end(), r->key,
-                                   [](const ColliderRecord* a, std::uint64_t k) { return a->key < k; });
-        list.insert(it, r);
-    }
-
     // Takes a collider out of its body (or out of the world) and queues it to be placed
     // again. Its trigger pairs stay: the next trigger pass decides whether they still hold.
     void detachFromBody(ColliderRecord& r) {
@@ -683,10 +686,10 @@ struct Physics::Impl {
         r.body = findBody(r.collider->transform());
         if (r.body) {
             if (r.trigger) {
-                insertSorted(r.body->triggers, &r);
+                insertByKey(r.body->triggers, &r);
                 buildObject(r);
             } else {
-                insertSorted(r.body->solids, &r);
+                insertByKey(r.body->solids, &r);
                 r.body->needsRebuild = true;
             }
         } else {
@@ -1359,10 +1362,7 @@ void Physics::addCollider(Collider& c) {
     r->collider = &c;
     r->key = c.creationIndex();
     c.record_ = r.get();
-    auto& list = impl_->colliders;
-    auto it = std::lower_bound(list.begin(), list.end(), r->key,
-                               [](const std::unique_ptr<ColliderRecord>& a, std::uint64_t k) { return a->key < k; });
-    list.insert(it, std::move(r));
+    insertByKey(impl_->colliders, std::move(r));
     impl_->resolvePending = true;
 }
 
@@ -1402,10 +1402,7 @@ void Physics::addBody(Rigidbody& rb) {
     b->rb = &rb;
     b->key = rb.creationIndex();
     rb.record_ = b.get();
-    auto& list = impl_->bodies;
-    auto it = std::lower_bound(list.begin(), list.end(), b->key,
-                               [](const std::unique_ptr<BodyRecord>& a, std::uint64_t k) { return a->key < k; });
-    list.insert(it, std::move(b));
+    insertByKey(impl_->bodies, std::move(b));
     impl_->resolveAll = true;
 }
 

@@ -42,9 +42,9 @@ public:
     WheelCollider& operator=(const WheelCollider&) = delete;
     ~WheelCollider() override;
 
-    Vector3 center;  // in the object's own space
-    float radius = 0.5f;
-    float suspensionDistance = 0.3f;
+    Vector3 center;  // in the object's own space (scaled with it)
+    float radius = 0.5f;              // world units, not scaled
+    float suspensionDistance = 0.3f;  // travel, world units
     JointSpring suspensionSpring;
     float forwardStiffness = 1.0f;   // grip along the rolling direction (motor and brake)
     float sidewaysStiffness = 1.0f;  // grip along the axle

@@ -30,6 +30,12 @@ private:
     std::vector<std::string>* log_;
 };
 
+inline void expectNear(engine::Vector3 a, engine::Vector3 b, float tolerance) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
 // A strip of ground along x: `quads` quads of width `step`, depth `depth` (centred on z = 0),
 // two triangles each, wound clockwise seen from above, at height y = slope * x.
 inline std::shared_ptr<engine::Mesh> stripMesh(int quads, float step, float depth, float slope, float x0 = 0) {

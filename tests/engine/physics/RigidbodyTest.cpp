@@ -6,18 +6,9 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
+using physics_test::expectNear;
 using physics_test::PhysicsTest;
 using physics_test::stripMesh;
-
-namespace {
-
-void expectNear(Vector3 a, Vector3 b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-
-}  // namespace
 
 struct FallCase {
     const char* name;
