@@ -57,31 +57,46 @@ void Resources::setRoot(std::filesystem::path root) {
     cache_.clear();
 }
 
+void Resources::addSearchRoot(std::filesystem::path root) {
+    extraRoots_.push_back(std::move(root));
+    cache_.clear();
+}
+
+std::optional<std::filesystem::path> Resources::findGeneratedRoot(const std::filesystem::path& exeDir) {
+    std::filesystem::path dir = exeDir / "generated";
+    if (isDirectory(dir)) return dir;
+    return std::nullopt;
+}
+
 void Resources::setCaching(bool on) {
     caching_ = on;
     if (!on) cache_.clear();
 }
 
-std::optional<std::filesystem::path> Resources::below(std::string_view path) const {
+std::vector<std::filesystem::path> Resources::below(std::string_view path) const {
+    std::vector<std::filesystem::path> out;
     const std::string_view why = refusal(path);
     if (!why.empty()) {
         engine::log::warning(fmt::format("Resource path \"{}\" refused: it {}", path, why));
-        return std::nullopt;
+        return out;
     }
-    return root_ / std::filesystem::path(path);
+    const std::filesystem::path relative(path);
+    out.push_back(root_ / relative);
+    for (const auto& extra : extraRoots_) out.push_back(extra / relative);
+    return out;
 }
 
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
                                                         std::span<const std::string_view> extensions) const {
     if (path.empty()) return std::nullopt;
-    const auto base = below(path);
-    if (!base) return std::nullopt;
-    for (const std::string_view ext : extensions) {
-        std::filesystem::path candidate = *base;
-        candidate += ext;
-        if (isFile(candidate)) return candidate;
+    for (const auto& base : below(path)) {
+        for (const std::string_view ext : extensions) {
+            std::filesystem::path candidate = base;
+            candidate += ext;
+            if (isFile(candidate)) return candidate;
+        }
+        if (isFile(base)) return base;
     }
-    if (isFile(*base)) return base;
     return std::nullopt;
 }
 
@@ -106,14 +121,15 @@ bool Resources::exists(std::string_view path) const { return resolve(path, kText
 
 std::vector<std::string> Resources::listFolder(std::string_view path) const {
     std::vector<std::string> names;
-    const auto dir = below(path);
-    if (!dir) return names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+    for (const auto& dir : below(path)) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+        }
     }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 

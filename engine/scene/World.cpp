@@ -86,7 +86,10 @@ bool World::hasCurrent() { return current_ != nullptr; }
 Resources& World::resources() {
     if (auto* r = findService<Resources>()) return *r;
     auto root = Resources::findContentRoot(executableDir());
-    return setService(std::make_unique<Resources>(root.value_or(std::filesystem::path(KIPU_SOURCE_DIR) / "content")));
+    auto& r = setService(std::make_unique<Resources>(root.value_or(std::filesystem::path(KIPU_SOURCE_DIR) / "content")));
+    // Sound clips and other generated assets are made at build time into the build tree.
+    if (auto generated = Resources::findGeneratedRoot(executableDir())) r.addSearchRoot(*generated);
+    return r;
 }
 
 Storage& World::storage() {
