@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Guarded.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -174,17 +175,6 @@ void insertByKey(List& list, Item item) {
     list.insert(it, std::move(item));
 }
 
-// A component's trigger hook must not take the step down with it.
-template <class F>
-void guarded(const char* what, Component& c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::error("{} of a component on '{}' failed: {}", what, c.name(), e.what());
-    } catch (...) {
-        log::error("{} of a component on '{}' failed", what, c.name());
-    }
-}
 
 }  // namespace
 
