@@ -177,7 +177,7 @@ void ScrollList::onPointerEvent(PointerEventType type, PointerEvent& event) {
     RectTransform* c = content.get();
     if (!c) return;
     const RectTransform* parent = c->parentRect();
-    auto pointer = [&] { return parent ? axisOf(parent->screenToLocal(event.position)) : 0.0f; };
+    auto pointer = [&](Vector2 screen) { return parent ? axisOf(parent->screenToLocal(screen)) : 0.0f; };
     switch (type) {
         case PointerEventType::InitializePotentialDrag:
             coasting_ = false;
@@ -187,13 +187,15 @@ void ScrollList::onPointerEvent(PointerEventType type, PointerEvent& event) {
             animating_ = coasting_ = false;
             dragging_ = true;
             velocity_ = 0;
-            dragStartPointer_ = pointer();
+            // From the press, so the content stays under the finger however far it went
+            // before the drag was recognised.
+            dragStartPointer_ = pointer(event.pressPosition);
             dragStartContent_ = position();
             lastPosition_ = position();
             break;
         case PointerEventType::Drag:
             if (!dragging_) break;
-            setPosition(clamp(dragStartContent_ + pointer() - dragStartPointer_));
+            setPosition(clamp(dragStartContent_ + pointer(event.position) - dragStartPointer_));
             break;
         case PointerEventType::EndDrag:
             if (!dragging_) break;

@@ -33,9 +33,9 @@ void Toggle::set(bool on, bool notify) {
         bool another = false;
         for (Toggle* t : g->toggles())
             if (t != this && t->isOn()) another = true;
-        if (!another) return;
+        if (!another) return updateGraphic();
     }
-    if (on == isOn_) return;
+    if (on == isOn_) return updateGraphic();
     isOn_ = on;
     updateGraphic();
     if (on && grouped) g->notifyToggleOn(*this, notify);
