@@ -111,16 +111,8 @@ Vector2 Canvas::Element::toScreen(Vector2 localPoint, const Canvas& canvas) cons
 }
 
 Rect2D Canvas::Element::screenBounds(const Canvas& canvas) const {
-    Vector2 corners[4] = {toScreen(local.min(), canvas), toScreen({local.xMin(), local.yMax()}, canvas),
-                          toScreen(local.max(), canvas), toScreen({local.xMax(), local.yMin()}, canvas)};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const auto& p : corners) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return boundsOf({toScreen(local.min(), canvas), toScreen({local.xMin(), local.yMax()}, canvas),
+                     toScreen(local.max(), canvas), toScreen({local.xMax(), local.yMin()}, canvas)});
 }
 
 const std::vector<Canvas::Element>& Canvas::layout() {

@@ -265,8 +265,6 @@ private:
         return *n;
     }
 
-    bool wantsReference(Fields& f, const std::string& key) const { return f.has(key); }
-
     template <class... A>
     void listeners(Fields& owner, const std::string& key, UiEvent<A...>* event) {
         const json* list = owner.array(key);
@@ -297,8 +295,7 @@ private:
             Node* inLayout = findNode(path);
             GameObject* outside = inLayout ? nullptr : world_.find(path);
             if (!inLayout && !outside) fail(f.at("target"), "no object \"" + path + "\" in the layout or the scene");
-            if (!building_) continue;
-            fixups_.push_back([event, inLayout, outside, op, arg, enabled] {
+            later([event, inLayout, outside, op, arg, enabled] {
                 GameObject& target = inLayout ? *inLayout->object : *outside;
                 event->addPersistentListener(target, op, arg);
                 if (!enabled) event->setPersistentListenerEnabled(event->persistentListenerCount() - 1, false);
@@ -307,9 +304,16 @@ private:
     }
 
     // --- components --------------------------------------------------------------------
+    // The component to fill: a new one on the node's object when building, a stand-alone
+    // one (owned by nobody, dropped with the loader) when only checking.
     template <class T>
-    T* add(Node& n) {
-        return building_ ? &n.object->addComponent<T>() : nullptr;
+    T& make(Node& n) {
+        if (building_) return n.object->addComponent<T>();
+        scratch_.push_back(std::make_unique<T>());
+        return static_cast<T&>(*scratch_.back());
+    }
+    void later(std::function<void()> fixup) {
+        if (building_) fixups_.push_back(std::move(fixup));
     }
 
     void applyNode(Node& n) {
@@ -318,51 +322,50 @@ private:
         f.get("children");
         f.boolean("active", true);
 
-        RectTransform* rt = add<RectTransform>(n);
+        RectTransform& rt = make<RectTransform>(n);
         if (const json* r = f.object("rect")) applyRect(Fields(*r, f.at("rect")), rt, n);
         if (const json* c = f.object("canvas")) {
             Fields g(*c, f.at("canvas"));
-            int order = g.integer("sortingOrder", 0);
+            make<Canvas>(n).sortingOrder = g.integer("sortingOrder", 0);
             g.done();
-            if (auto* canvas = add<Canvas>(n)) canvas->sortingOrder = order;
         }
-        if (const json* c = f.object("canvasScaler")) applyScaler(Fields(*c, f.at("canvasScaler")), n);
+        if (const json* c = f.object("canvasScaler")) {
+            Fields g(*c, f.at("canvasScaler"));
+            auto& s = make<CanvasScaler>(n);
+            s.uiScaleMode = g.choice("mode", s.uiScaleMode,
+                                     {{"scaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
+                                      {"constantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize}});
+            s.referenceResolution = g.vec2("referenceResolution", s.referenceResolution);
+            s.matchWidthOrHeight = Mathf::Clamp01(g.number("match", 0));
+            s.scaleFactor = g.number("scaleFactor", 1);
+            g.done();
+        }
         if (const json* c = f.object("canvasGroup")) {
             Fields g(*c, f.at("canvasGroup"));
-            CanvasGroup v;
-            v.alpha = g.number("alpha", 1);
-            v.interactable = g.boolean("interactable", true);
-            v.blocksRaycasts = g.boolean("blocksRaycasts", true);
-            v.ignoreParentGroups = g.boolean("ignoreParentGroups", false);
+            auto& group = make<CanvasGroup>(n);
+            group.alpha = g.number("alpha", 1);
+            group.interactable = g.boolean("interactable", true);
+            group.blocksRaycasts = g.boolean("blocksRaycasts", true);
+            group.ignoreParentGroups = g.boolean("ignoreParentGroups", false);
             g.done();
-            if (auto* group = add<CanvasGroup>(n)) {
-                group->alpha = v.alpha;
-                group->interactable = v.interactable;
-                group->blocksRaycasts = v.blocksRaycasts;
-                group->ignoreParentGroups = v.ignoreParentGroups;
-            }
         }
         if (const json* c = f.object("rectMask")) {
             Fields(*c, f.at("rectMask")).done();
-            add<RectMask2D>(n);
+            make<RectMask2D>(n);
         }
         if (const json* c = f.object("image")) applyImage(Fields(*c, f.at("image")), n);
         if (const json* c = f.object("text")) applyText(Fields(*c, f.at("text")), n);
         if (const json* c = f.object("outline")) {
             Fields g(*c, f.at("outline"));
-            Color color = g.color("color", Outline{}.effectColor);
-            Vector2 distance = g.vec2("distance", Outline{}.effectDistance);
+            auto& o = make<Outline>(n);
+            o.effectColor = g.color("color", o.effectColor);
+            o.effectDistance = g.vec2("distance", o.effectDistance);
             g.done();
-            if (auto* o = add<Outline>(n)) {
-                o->effectColor = color;
-                o->effectDistance = distance;
-            }
         }
         if (const json* c = f.object("toggleGroup")) {
             Fields g(*c, f.at("toggleGroup"));
-            bool allow = g.boolean("allowSwitchOff", false);
+            make<ToggleGroup>(n).allowSwitchOff = g.boolean("allowSwitchOff", false);
             g.done();
-            if (auto* tg = add<ToggleGroup>(n)) tg->allowSwitchOff = allow;
         }
         int selectables = f.has("button") + f.has("slider") + f.has("toggle");
         if (selectables > 1) fail(n.where, "an object takes only one of button, slider and toggle");
@@ -374,127 +377,60 @@ private:
         f.done();
     }
 
-    void applyRect(Fields f, RectTransform* rt, Node& n) {
-        RectTransform v;
-        if (f.boolean("stretch", false)) v.stretchToParent();
-        v.anchorMin = f.vec2("anchorMin", v.anchorMin);
-        v.anchorMax = f.vec2("anchorMax", v.anchorMax);
-        v.pivot = f.vec2("pivot", v.pivot);
-        v.anchoredPosition = f.vec2("anchoredPosition", v.anchoredPosition);
-        v.sizeDelta = f.vec2("sizeDelta", v.sizeDelta);
-        std::optional<Vector2> offsetMin, offsetMax;
-        if (f.has("offsetMin")) offsetMin = f.vec2("offsetMin", {});
-        if (f.has("offsetMax")) offsetMax = f.vec2("offsetMax", {});
+    void applyRect(Fields f, RectTransform& rt, Node& n) {
+        if (f.boolean("stretch", false)) rt.stretchToParent();
+        rt.anchorMin = f.vec2("anchorMin", rt.anchorMin);
+        rt.anchorMax = f.vec2("anchorMax", rt.anchorMax);
+        rt.pivot = f.vec2("pivot", rt.pivot);
+        rt.anchoredPosition = f.vec2("anchoredPosition", rt.anchoredPosition);
+        rt.sizeDelta = f.vec2("sizeDelta", rt.sizeDelta);
+        if (f.has("offsetMin")) rt.setOffsetMin(f.vec2("offsetMin", {}));
+        if (f.has("offsetMax")) rt.setOffsetMax(f.vec2("offsetMax", {}));
         Vector2 scale = f.vec2("scale", {1, 1});
         float rotation = f.number("rotation", 0);
         f.done();
-        if (!rt) return;
-        rt->anchorMin = v.anchorMin;
-        rt->anchorMax = v.anchorMax;
-        rt->pivot = v.pivot;
-        rt->anchoredPosition = v.anchoredPosition;
-        rt->sizeDelta = v.sizeDelta;
-        if (offsetMin) rt->setOffsetMin(*offsetMin);
-        if (offsetMax) rt->setOffsetMax(*offsetMax);
+        if (!building_) return;
         Transform& t = n.object->transform();
         t.setLocalScale({scale.x, scale.y, 1});
         if (rotation != 0) t.setLocalEulerAngles({0, 0, rotation});
     }
 
-    void applyScaler(Fields f, Node& n) {
-        CanvasScaler v;
-        v.uiScaleMode = f.choice("mode", v.uiScaleMode,
-                                 {{"scaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
-                                  {"constantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize}});
-        v.referenceResolution = f.vec2("referenceResolution", v.referenceResolution);
-        v.matchWidthOrHeight = Mathf::Clamp01(f.number("match", 0));
-        v.scaleFactor = f.number("scaleFactor", 1);
-        f.done();
-        if (auto* s = add<CanvasScaler>(n)) {
-            s->uiScaleMode = v.uiScaleMode;
-            s->referenceResolution = v.referenceResolution;
-            s->matchWidthOrHeight = v.matchWidthOrHeight;
-            s->scaleFactor = v.scaleFactor;
-        }
-    }
-
-    void applyGraphic(Fields& f, Graphic* g) {
-        Color color = f.color("color", Color::white());
-        bool raycast = f.boolean("raycastTarget", true);
-        bool enabled = f.boolean("enabled", true);
-        if (!g) return;
-        g->setColor(color);
-        g->raycastTarget = raycast;
-        if (!enabled) g->setEnabled(false);
+    void applyGraphic(Fields& f, Graphic& g) {
+        g.setColor(f.color("color", Color::white()));
+        g.raycastTarget = f.boolean("raycastTarget", true);
+        if (!f.boolean("enabled", true)) g.setEnabled(false);
     }
 
     void applyImage(Fields f, Node& n) {
-        std::string sprite = f.string("sprite", {});
-        auto type = f.choice("type", Image::Type::Simple, {{"simple", Image::Type::Simple}, {"filled", Image::Type::Filled}});
-        auto method = f.choice("fillMethod", Image::FillMethod::Horizontal,
-                               {{"horizontal", Image::FillMethod::Horizontal}, {"vertical", Image::FillMethod::Vertical}});
-        int origin = f.integer("fillOrigin", 0);
-        if (origin != 0 && origin != 1) fail(f.at("fillOrigin"), "expected 0 or 1");
-        float amount = f.number("fillAmount", 1);
-        Image* image = add<Image>(n);
+        Image& image = make<Image>(n);
         applyGraphic(f, image);
+        image.setSprite(f.string("sprite", {}));
+        image.type = f.choice("type", Image::Type::Simple, {{"simple", Image::Type::Simple}, {"filled", Image::Type::Filled}});
+        image.fillMethod = f.choice("fillMethod", Image::FillMethod::Horizontal,
+                                    {{"horizontal", Image::FillMethod::Horizontal}, {"vertical", Image::FillMethod::Vertical}});
+        image.fillOrigin = f.integer("fillOrigin", 0);
+        if (image.fillOrigin != 0 && image.fillOrigin != 1) fail(f.at("fillOrigin"), "expected 0 or 1");
+        image.setFillAmount(f.number("fillAmount", 1));
         f.done();
-        if (!image) return;
-        image->setSprite(sprite);
-        image->type = type;
-        image->fillMethod = method;
-        image->fillOrigin = origin;
-        image->setFillAmount(amount);
     }
 
     void applyText(Fields f, Node& n) {
-        std::string text = f.string("text", {});
-        std::string font = f.string("font", {});
-        float size = f.number("fontSize", 32);
-        auto align = f.choice("alignment", TextAlign::UpperLeft,
-                              {{"upperLeft", TextAlign::UpperLeft},
-                               {"upperCenter", TextAlign::UpperCenter},
-                               {"upperRight", TextAlign::UpperRight},
-                               {"middleLeft", TextAlign::MiddleLeft},
-                               {"middleCenter", TextAlign::MiddleCenter},
-                               {"middleRight", TextAlign::MiddleRight},
-                               {"lowerLeft", TextAlign::LowerLeft},
-                               {"lowerCenter", TextAlign::LowerCenter},
-                               {"lowerRight", TextAlign::LowerRight}});
-        Text* t = add<Text>(n);
+        Text& t = make<Text>(n);
         applyGraphic(f, t);
+        t.setText(f.string("text", {}));
+        t.setFont(f.string("font", {}));
+        t.setFontSize(f.number("fontSize", t.fontSize()));
+        t.setAlignment(f.choice("alignment", TextAlign::UpperLeft,
+                                {{"upperLeft", TextAlign::UpperLeft},
+                                 {"upperCenter", TextAlign::UpperCenter},
+                                 {"upperRight", TextAlign::UpperRight},
+                                 {"middleLeft", TextAlign::MiddleLeft},
+                                 {"middleCenter", TextAlign::MiddleCenter},
+                                 {"middleRight", TextAlign::MiddleRight},
+                                 {"lowerLeft", TextAlign::LowerLeft},
+                                 {"lowerCenter", TextAlign::LowerCenter},
+                                 {"lowerRight", TextAlign::LowerRight}}));
         f.done();
-        if (!t) return;
-        t->setText(text);
-        t->setFont(font);
-        t->setFontSize(size);
-        t->setAlignment(align);
-    }
-
-    void applySelectable(Fields& f, Selectable* s) {
-        bool interactable = f.boolean("interactable", true);
-        auto transition = f.choice("transition", Selectable::Transition::ColorTint,
-                                   {{"colorTint", Selectable::Transition::ColorTint}, {"none", Selectable::Transition::None}});
-        auto navigation = f.choice("navigation", Selectable::Navigation::Automatic,
-                                   {{"automatic", Selectable::Navigation::Automatic}, {"none", Selectable::Navigation::None}});
-        ColorBlock colors;
-        if (const json* c = f.object("colors")) {
-            Fields g(*c, f.at("colors"));
-            colors.normalColor = g.color("normal", colors.normalColor);
-            colors.highlightedColor = g.color("highlighted", colors.highlightedColor);
-            colors.pressedColor = g.color("pressed", colors.pressedColor);
-            colors.selectedColor = g.color("selected", colors.selectedColor);
-            colors.disabledColor = g.color("disabled", colors.disabledColor);
-            colors.colorMultiplier = g.number("multiplier", colors.colorMultiplier);
-            g.done();
-        }
-        Node* target = wantsReference(f, "targetGraphic") ? &graphicReference(f, "targetGraphic") : nullptr;
-        if (!s) return;
-        s->setInteractable(interactable);
-        s->transition = transition;
-        s->navigation = navigation;
-        s->colors = colors;
-        if (target) fixups_.push_back([s, target] { s->targetGraphic.reset(target->object->getComponent<Graphic>()); });
     }
 
     Node& graphicReference(Fields& f, const std::string& key) {
@@ -503,78 +439,90 @@ private:
         return n;
     }
 
+    void applySelectable(Fields& f, Selectable& s) {
+        s.setInteractable(f.boolean("interactable", true));
+        s.transition = f.choice("transition", Selectable::Transition::ColorTint,
+                                {{"colorTint", Selectable::Transition::ColorTint}, {"none", Selectable::Transition::None}});
+        s.navigation = f.choice("navigation", Selectable::Navigation::Automatic,
+                                {{"automatic", Selectable::Navigation::Automatic}, {"none", Selectable::Navigation::None}});
+        if (const json* c = f.object("colors")) {
+            Fields g(*c, f.at("colors"));
+            ColorBlock& colors = s.colors;
+            colors.normalColor = g.color("normal", colors.normalColor);
+            colors.highlightedColor = g.color("highlighted", colors.highlightedColor);
+            colors.pressedColor = g.color("pressed", colors.pressedColor);
+            colors.selectedColor = g.color("selected", colors.selectedColor);
+            colors.disabledColor = g.color("disabled", colors.disabledColor);
+            colors.colorMultiplier = g.number("multiplier", colors.colorMultiplier);
+            g.done();
+        }
+        if (f.has("targetGraphic")) {
+            Node* target = &graphicReference(f, "targetGraphic");
+            later([&s, target] { s.targetGraphic.reset(target->object->getComponent<Graphic>()); });
+        }
+    }
+
+    // A reference to an object of the layout, set once every object has its components.
+    template <class T>
+    void refer(Fields& f, const std::string& key, Ref<T>& slot, const char* component = nullptr) {
+        if (!f.has(key)) return;
+        Node* target = &reference(f, key, component);
+        later([&slot, target] { slot.reset(target->object->getComponent<T>()); });
+    }
+
     void applyButton(Fields f, Node& n) {
-        Button* b = add<Button>(n);
+        Button& b = make<Button>(n);
         applySelectable(f, b);
-        listeners(f, "onClick", b ? &b->onClick : nullptr);
+        listeners(f, "onClick", &b.onClick);
         f.done();
     }
 
     void applySlider(Fields f, Node& n) {
-        float lo = f.number("min", 0), hi = f.number("max", 1), value = f.number("value", lo);
-        bool whole = f.boolean("wholeNumbers", false);
-        auto direction = f.choice("direction", Slider::Direction::LeftToRight,
-                                  {{"leftToRight", Slider::Direction::LeftToRight},
-                                   {"rightToLeft", Slider::Direction::RightToLeft},
-                                   {"bottomToTop", Slider::Direction::BottomToTop},
-                                   {"topToBottom", Slider::Direction::TopToBottom}});
-        Node* fill = wantsReference(f, "fillRect") ? &reference(f, "fillRect", nullptr) : nullptr;
-        Node* handle = wantsReference(f, "handleRect") ? &reference(f, "handleRect", nullptr) : nullptr;
-        Slider* s = add<Slider>(n);
+        Slider& s = make<Slider>(n);
         applySelectable(f, s);
-        if (s) {
-            s->direction = direction;
-            s->setWholeNumbers(whole);
-            s->setMinValue(lo);
-            s->setMaxValue(hi);
-            s->setValueWithoutNotify(value);
-            fixups_.push_back([s, fill, handle] {
-                if (fill) s->fillRect.reset(fill->object->getComponent<RectTransform>());
-                if (handle) s->handleRect.reset(handle->object->getComponent<RectTransform>());
-            });
-        }
-        listeners(f, "onValueChanged", s ? &s->onValueChanged : nullptr);
+        float lo = f.number("min", 0), hi = f.number("max", 1);
+        s.setWholeNumbers(f.boolean("wholeNumbers", false));
+        s.setMinValue(lo);
+        s.setMaxValue(hi);
+        s.setValueWithoutNotify(f.number("value", lo));
+        s.direction = f.choice("direction", Slider::Direction::LeftToRight,
+                               {{"leftToRight", Slider::Direction::LeftToRight},
+                                {"rightToLeft", Slider::Direction::RightToLeft},
+                                {"bottomToTop", Slider::Direction::BottomToTop},
+                                {"topToBottom", Slider::Direction::TopToBottom}});
+        refer(f, "fillRect", s.fillRect);
+        refer(f, "handleRect", s.handleRect);
+        listeners(f, "onValueChanged", &s.onValueChanged);
         f.done();
     }
 
     void applyToggle(Fields f, Node& n) {
-        bool on = f.boolean("isOn", false);
-        Node* group = wantsReference(f, "group") ? &reference(f, "group", "toggleGroup") : nullptr;
-        Node* graphic = wantsReference(f, "graphic") ? &graphicReference(f, "graphic") : nullptr;
-        Toggle* t = add<Toggle>(n);
+        Toggle& t = make<Toggle>(n);
         applySelectable(f, t);
-        if (t) {
-            t->setIsOnWithoutNotify(on);
-            fixups_.push_back([t, group, graphic] {
-                if (graphic) t->graphic.reset(graphic->object->getComponent<Graphic>());
-                if (group) t->setGroup(group->object->getComponent<ToggleGroup>());
-            });
+        t.setIsOnWithoutNotify(f.boolean("isOn", false));
+        if (f.has("graphic")) {
+            Node* graphic = &graphicReference(f, "graphic");
+            later([&t, graphic] { t.graphic.reset(graphic->object->getComponent<Graphic>()); });
         }
-        listeners(f, "onValueChanged", t ? &t->onValueChanged : nullptr);
+        if (f.has("group")) {
+            Node* group = &reference(f, "group", "toggleGroup");
+            later([&t, group] { t.setGroup(group->object->getComponent<ToggleGroup>()); });
+        }
+        listeners(f, "onValueChanged", &t.onValueChanged);
         f.done();
     }
 
     void applyScrollList(Fields f, Node& n) {
-        ScrollList v;
-        v.axis = f.choice("axis", ScrollList::Axis::Horizontal,
+        ScrollList& s = make<ScrollList>(n);
+        s.axis = f.choice("axis", ScrollList::Axis::Horizontal,
                           {{"horizontal", ScrollList::Axis::Horizontal}, {"vertical", ScrollList::Axis::Vertical}});
-        Node* content = wantsReference(f, "content") ? &reference(f, "content", nullptr) : nullptr;
-        v.inertia = f.boolean("inertia", v.inertia);
-        v.decelerationRate = f.number("decelerationRate", v.decelerationRate);
-        v.snapToItem = f.boolean("snap", v.snapToItem);
-        v.snapDuration = f.number("snapDuration", v.snapDuration);
-        v.clampToItems = f.boolean("clampToItems", v.clampToItems);
-        ScrollList* s = add<ScrollList>(n);
-        if (s) {
-            s->axis = v.axis;
-            s->inertia = v.inertia;
-            s->decelerationRate = v.decelerationRate;
-            s->snapToItem = v.snapToItem;
-            s->snapDuration = v.snapDuration;
-            s->clampToItems = v.clampToItems;
-            if (content) fixups_.push_back([s, content] { s->content.reset(content->object->getComponent<RectTransform>()); });
-        }
-        listeners(f, "onCentered", s ? &s->onCentered : nullptr);
+        refer(f, "content", s.content);
+        s.inertia = f.boolean("inertia", s.inertia);
+        s.decelerationRate = f.number("decelerationRate", s.decelerationRate);
+        s.snapToItem = f.boolean("snap", s.snapToItem);
+        s.snapDuration = f.number("snapDuration", s.snapDuration);
+        s.clampToItems = f.boolean("clampToItems", s.clampToItems);
+        listeners(f, "onCentered", &s.onCentered);
         f.done();
     }
 
@@ -585,9 +533,9 @@ private:
             {"pointerClick", PointerEventType::PointerClick}, {"beginDrag", PointerEventType::BeginDrag},
             {"drag", PointerEventType::Drag},                 {"endDrag", PointerEventType::EndDrag},
         };
-        EventTrigger* t = add<EventTrigger>(n);
+        EventTrigger& t = make<EventTrigger>(n);
         for (const auto& [key, type] : kinds)
-            if (f.has(key)) listeners(f, key, t ? &t->entry(type) : nullptr);
+            if (f.has(key)) listeners(f, key, &t.entry(type));
         f.done();
     }
 
@@ -595,6 +543,7 @@ private:
     std::unique_ptr<Node> root_;
     bool building_ = false;
     std::vector<std::function<void()>> fixups_;
+    std::vector<std::unique_ptr<Component>> scratch_;
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "engine/ui/RectTransform.h"
 
-#include <algorithm>
-
 #include "engine/core/Vector3.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -92,17 +90,7 @@ std::array<Vector2, 4> RectTransform::screenCorners() const {
     return corners;
 }
 
-Rect2D RectTransform::screenRect() const {
-    auto corners = screenCorners();
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const auto& p : corners) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect2D RectTransform::screenRect() const { return boundsOf(screenCorners()); }
 
 Vector2 RectTransform::screenToLocal(Vector2 screenPoint) const {
     Canvas* c = canvas();

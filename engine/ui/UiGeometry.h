@@ -1,9 +1,12 @@
 #pragma once
 // Plain 2D geometry of the canvas: rectangles in canvas units (y up) and the affine maps from an
 // element's own space to the canvas.
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Vector2.h"
+#include "engine/render/DrawList2D.h"
 
 namespace engine {
 
@@ -57,5 +60,17 @@ struct Affine2D {
     float scaleY() const { return std::sqrt(c * c + d * d); }
     float rotationRadians() const { return std::atan2(b, a); }
 };
+
+// The smallest screen rectangle holding four corners.
+inline Rect2D boundsOf(const std::array<Vector2, 4>& corners) {
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const auto& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 }  // namespace engine
