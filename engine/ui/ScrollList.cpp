@@ -129,6 +129,14 @@ void ScrollList::centerOn(const RectTransform& target, float duration) {
     centerOn(index, duration);
 }
 
+void ScrollList::centerOn(const RectTransform* target, float duration) {
+    if (!target) {
+        log::error("ScrollList {}: no item to centre on", name());
+        return;
+    }
+    centerOn(*target, duration);
+}
+
 void ScrollList::finishCentring(int index) { onCentered.invoke(index); }
 
 void ScrollList::update() {

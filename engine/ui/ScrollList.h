@@ -39,6 +39,7 @@ public:
     // (or an item not in the list) logs an error and changes nothing.
     void centerOn(int index, float duration = 0);
     void centerOn(const RectTransform& item, float duration = 0);
+    void centerOn(const RectTransform* item, float duration = 0);
     // The item nearest the viewport's centre; -1 without items.
     int centeredIndex() const;
     // A centring move or coasting is under way.

@@ -182,3 +182,28 @@ TEST_F(Layouts, AMissingLayoutResourceIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Layouts, AClonedLayoutKeepsItsContentWiringInsideTheCloneAndDropsCodeListeners) {
+    const char* row = R"({"name": "Row", "rect": {"sizeDelta": [200, 100]}, "children": [
+        {"name": "Trash", "image": {}, "button": {"onClick": [{"target": ".", "operation": "ping"}]}},
+        {"name": "Bar", "slider": {"fillRect": "Bar/Fill"}, "children": [{"name": "Fill"}]}]})";
+    GameObject* source = loadLayout(world, row, nullptr, "row");
+    ASSERT_NE(source, nullptr);
+    int codeClicks = 0;
+    source->transform().find("Trash")->gameObject().getComponent<Button>()->onClick.addListener([&] { ++codeClicks; });
+    auto& sourceRec = source->addComponent<scenetest::Recorder>("source");
+
+    GameObject& clone = world.instantiate(*source);
+    auto& cloneRec = *clone.getComponent<scenetest::Recorder>();
+    auto* button = clone.transform().find("Trash")->gameObject().getComponent<Button>();
+    button->press();
+    EXPECT_EQ(cloneRec.pings, 1);
+    EXPECT_EQ(sourceRec.pings, 0);
+    EXPECT_EQ(codeClicks, 0);
+    EXPECT_EQ(clone.transform().find("Bar")->gameObject().getComponent<Slider>()->fillRect.get(),
+              clone.transform().find("Bar/Fill")->gameObject().getComponent<RectTransform>());
+}
+
+}  // namespace

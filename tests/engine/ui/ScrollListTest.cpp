@@ -64,7 +64,7 @@ TEST_F(Scrolling, CenterOnPutsTheItemInTheMiddleAtOnceOrOverTime) {
     EXPECT_EQ(list->centeredIndex(), 2);
     EXPECT_EQ(centred, (std::vector<int>{2}));
 
-    list->centerOn(*items[4], 0.5f);
+    list->centerOn(items[4], 0.5f);
     frames(0.25f);
     EXPECT_TRUE(list->isMoving());
     EXPECT_LT(content->anchoredPosition.x, -500);
@@ -93,10 +93,11 @@ TEST_F(Scrolling, ABadItemIsAnErrorAndChangesNothing) {
     list->centerOn(-1, 0.5f);
     RectTransform& stranger = element("Stranger", {}, {10, 10});
     list->centerOn(stranger);
+    list->centerOn(static_cast<const RectTransform*>(nullptr));
     EXPECT_NEAR(content->anchoredPosition.x, -100, 1e-3f);
     EXPECT_FALSE(list->isMoving());
     EXPECT_TRUE(centred.empty());
-    EXPECT_EQ(capture.count(log::Level::Error, "ScrollList Cars"), 3u);
+    EXPECT_EQ(capture.count(log::Level::Error, "ScrollList Cars"), 4u);
 }
 
 TEST_F(Scrolling, ADragMovesTheContentAndSnapsToTheNearestItem) {
