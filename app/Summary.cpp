@@ -7,6 +7,7 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 #include "scenes/PlaySceneStats.h"
 
@@ -62,6 +63,8 @@ std::uint64_t Summary::stateHash64(engine::World& world) {
     engine::Random::State r = world.random().state();
     h.u64(r.state);
     h.u64(r.increment);
+    // Asked only of a world that has physics: asking would create it.
+    if (auto* physics = world.system<engine::Physics>()) h.u64(physics->stateHash());
     return h.value();
 }
 

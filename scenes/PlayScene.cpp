@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
@@ -69,7 +70,11 @@ void buildPlayScene(engine::World& world) {
     defineLayers(world, values);
 
     auto& tuning = world.createObject("DataGame");
-    ordered(tuning.addComponent<DataGame>(), values, "DataGame").loadTuningResource(values.tuning);
+    auto& dataGame = ordered(tuning.addComponent<DataGame>(), values, "DataGame");
+    dataGame.loadTuningResource(values.tuning);
+    // The ride falls at the tuning's pace from the first step (the cart sets it again when it
+    // starts).
+    engine::Physics::of(world).setGravity({0, -dataGame.forceDownImpulse(), 0});
 
     Ui ui = buildUi(world);
 
