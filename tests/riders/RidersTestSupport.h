@@ -1,5 +1,5 @@
 #pragma once
-// A small play scene for the riders' tests: flat ground tagged "floor", a stand-in cart
+// A small play scene for the riders' tests: a long strip of flat ground tagged "floor", a stand-in cart
 // rolling along x at a constant speed, the three riders and the two birds with the game's
 // own animation graphs, the three runners, the runners' manager, the combo manager and the
 // tuning singleton, all with the riders' shipped values.
@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -24,6 +25,7 @@
 #include "riders/MovementCharacterRunning.h"
 #include "riders/RidersCart.h"
 #include "run/DataGame.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace riderstest {
 
@@ -81,6 +83,10 @@ struct RidersScene {
     DataGame* data = nullptr;
 
     static constexpr float kCartHeight = 1.1f;  // the cart's ray origin over the ground
+    // Flat ground at y = 0 from x = -2000 to 30000.
+    static constexpr float kGroundStart = -2000;
+    static constexpr float kGroundStep = 20;
+    static constexpr int kGroundQuads = 1600;
 
     // Unlocks in the save record are read by the manager at its start; set them first.
     static RidersScene build(engine::World& world, bool wadoBought = false, bool tuliBought = false) {
@@ -97,9 +103,8 @@ struct RidersScene {
 
             s.ground = &world.createObject("Ground");
             s.ground->setTag("floor");
-            auto& box = s.ground->addComponent<engine::BoxCollider>();
-            box.size = engine::Vector3(100000, 1, 50);
-            s.ground->transform().setPosition(engine::Vector3(0, -0.5f, 0));
+            s.ground->addComponent<engine::MeshCollider>().sharedMesh =
+                physics_test::stripMesh(kGroundQuads, kGroundStep, 50, 0, kGroundStart);
 
             s.cart = &world.createObject("Car");
             s.cart->setTag("Player");
