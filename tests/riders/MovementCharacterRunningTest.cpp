@@ -164,6 +164,12 @@ TEST_F(MovementCharacterRunningTest, OnScreenOpensItsHintOnceAndMakesNoiseOnlyTh
     key.onBecameVisible();
     EXPECT_EQ(save.tutorialState, TutorialData::LLAVE);
 
+    // Hidden, it is silent even if the screen never said it went out of sight.
+    key.hidePlayerRunning();
+    ASSERT_TRUE(key.playSounds);
+    seconds(world, 5.1f);
+    EXPECT_EQ(sound->m_SourceFX->oneShotsActive(), 0);
+
     s.wadoRunner->onBecameVisible();
     EXPECT_EQ(save.tutorialState, TutorialData::LLAVE | TutorialData::PERSONAJE);
     // The error names the missing panel; the flag is set all the same.
