@@ -1,5 +1,7 @@
 #include "riders/TuliController.h"
 
+#include "engine/scene/GameObject.h"
+
 TuliController::TuliController() {
     expose("hideTuli", &TuliController::hideTuli);
 }

@@ -1,5 +1,7 @@
 #include "riders/WadoController.h"
 
+#include "engine/scene/GameObject.h"
+
 WadoController::WadoController() {
     expose("hideWado", &WadoController::hideWado);
     expose("changePositionCar", &WadoController::changePositionCar);
