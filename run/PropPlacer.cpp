@@ -46,7 +46,9 @@ PropPlacer::PropPlacer(const Settings& s, engine::Random& random)
             engine::log::error("Prop rule {} left out: {}", index, fault);
         ++index;
     }
+    // The scene's conductor may not have woken yet when the scene is being built.
     demoScene = DemoScene::instance();
+    if (!demoScene) demoScene = engine::World::current().findObjectOfType<DemoScene>();
     if (!demoScene) engine::log::warning("Prop placer: no DemoScene in the scene; props are placed at level 1");
 }
 

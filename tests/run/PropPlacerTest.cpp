@@ -635,47 +635,35 @@ TEST_F(PropPlacerTest, NutArcsOverRampsPuddlesAndRopes) {
         return r;
     };
 
-    // Over a ramp: from 15 beyond it, 5 above, rising 1 at the middle.
-    setLevel(1);
-    make({over(ramp, 150, true), nuts()});
-    place(line(201, 6001, 1.5f));
-    {
+    // Over a ramp: from 15 beyond it, 5 above, rising 1 at the middle. Over a puddle:
+    // starting behind it, rising 3.5 at the middle, 5 nearer than the mud. Both end at the
+    // height they start at, 1.5 spacings per nut further on.
+    struct Arc {
+        GameObject* under;
+        Vector3 start;  // of the first nut, from what it is laid over
+        float rise;     // at the middle
+    };
+    const float spacing = 4;
+    for (const Arc& arc : {Arc{&ramp, {15, 5, 0}, 1}, Arc{&mud, {-spacing * 4 * 0.8f, 5, -5}, 3.5f}}) {
+        setLevel(1);
+        make({over(*arc.under, 150, true), nuts()});
+        place(line(201, 6001, 1.5f));
         const auto groups = arcGroups(*placer->pool, 5);
-        ASSERT_GE(groups.size(), 3u);
-        const auto ramps = positionsOf(*placer->pool, "pref_Ramp");
+        ASSERT_GE(groups.size(), 3u) << arc.under->name();
+        const auto unders = positionsOf(*placer->pool, arc.under->name());
         for (const auto& g : groups) {
             bool matched = false;
-            for (const Vector3& r : ramps)
-                matched |= std::fabs(g[0].x - (r.x + 15)) < 1e-3f && std::fabs(g[0].y - (r.y + 5)) < 1e-3f;
-            EXPECT_TRUE(matched) << "arc at " << g[0].x;
-            EXPECT_NEAR(g[2].y - g[0].y, 1, 1e-3f);
+            for (const Vector3& u : unders) matched |= (g[0] - (u + arc.start)).magnitude() < 1e-3f;
+            EXPECT_TRUE(matched) << arc.under->name() << " arc at " << g[0].x;
+            EXPECT_NEAR(g[2].y - g[0].y, arc.rise, 1e-3f);
             EXPECT_NEAR(g[4].y, g[0].y, 1e-3f);
-            EXPECT_NEAR(g[4].x - g[0].x, 4 * 4 * 1.5f, 1e-3f);
+            EXPECT_NEAR(g[4].x - g[0].x, spacing * 4 * 1.5f, 1e-3f);
         }
-    }
-
-    // Over a puddle: starting behind it, rising 3.5 at the middle, 5 nearer than the mud.
-    placer->RemovePropObject();
-    make({over(mud, 150, true), nuts()});
-    place(line(201, 6001, 1.5f));
-    {
-        const auto groups = arcGroups(*placer->pool, 5);
-        ASSERT_GE(groups.size(), 3u);
-        const auto muds = positionsOf(*placer->pool, "pref_Mud");
-        for (const auto& g : groups) {
-            bool matched = false;
-            for (const Vector3& m : muds)
-                matched |= std::fabs(g[0].x - (m.x - 4 * 4 * 0.8f)) < 1e-3f && std::fabs(g[0].y - (m.y + 5)) < 1e-3f &&
-                           g[0].z == m.z - 5;
-            EXPECT_TRUE(matched) << "arc at " << g[0].x;
-            EXPECT_NEAR(g[2].y - g[0].y, 3.5f, 1e-3f);
-            EXPECT_NEAR(g[4].x - g[0].x, 4 * 4 * 1.5f, 1e-3f);
-        }
+        placer->RemovePropObject();
     }
 
     // Along a rope (from level 2): from one post's rope to the next one's, both raised by the
     // same height, sagging 2.5 below that line at the middle; the end nut is left out.
-    placer->RemovePropObject();
     setLevel(2);
     auto posts = over(post, 150, false);
     posts->MinGroupSpacing = 30;

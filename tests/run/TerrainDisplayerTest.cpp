@@ -150,6 +150,19 @@ TEST_F(TerrainDisplayerTest, SetUpHandsTheChosenModeAndThePlanesToTheGenerator) 
     EXPECT_EQ(d.propPlacer->PropObject->transform().parent(), &d.transform());
 }
 
+TEST(TerrainDisplayerScene, FindsTheSceneConductorMadeLaterInTheSameScene) {
+    engine::World world;
+    TerrainDisplayer* d = nullptr;
+    DemoScene* scene = nullptr;
+    world.build([&] {
+        d = &world.createObject("TerrainDisplayer").addComponent<TerrainDisplayer>();
+        EXPECT_TRUE(d->loadContentFromResource());
+        scene = &world.createObject("UI").addComponent<DemoScene>();
+    });
+    ASSERT_TRUE(d->propPlacer);
+    EXPECT_EQ(d->propPlacer->demoScene.get(), scene);
+}
+
 TEST_F(TerrainDisplayerTest, AGameModeWithoutARuleSetFallsBackToMode0) {
     engine::log::ScopedCapture capture(false);
     TerrainDisplayer& d = make(7);
