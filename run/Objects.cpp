@@ -3,18 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 
-// The obstacle's own collider: any kind once the physics colliders exist, the mesh collider
-// until then.
-#if __has_include("engine/physics/Collider.h")
 #include "engine/physics/Collider.h"
-using ObstacleCollider = engine::Collider;
-#else
-#include "engine/physics/MeshCollider.h"
-using ObstacleCollider = engine::MeshCollider;
-#endif
 
 void Objects::setColliderEnabled(bool on) {
-    if (auto* c = gameObject().getComponent<ObstacleCollider>())
+    if (auto* c = gameObject().getComponent<engine::Collider>())
         c->setEnabled(on);
     else
         engine::log::warning("Objects: obstacle \"{}\" has no collider", gameObject().name());

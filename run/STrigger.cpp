@@ -1,10 +1,8 @@
 #include "run/STrigger.h"
 
-#if __has_include("engine/physics/Collider.h")
 #include "engine/physics/Collider.h"
 
 void STrigger::onTriggerEnter(engine::Collider& other) { colliderEntered(other.name()); }
-#endif
 
 void STrigger::colliderEntered(std::string_view colliderName) {
     if (colliderName == m_CollRight && m_CollType == Create)

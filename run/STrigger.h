@@ -26,7 +26,5 @@ public:
     // A collider named `colliderName` entered the marker's volume.
     void colliderEntered(std::string_view colliderName);
 
-#if __has_include("engine/physics/Collider.h")
     void onTriggerEnter(engine::Collider& other) override;
-#endif
 };

@@ -4,10 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -46,15 +50,37 @@ TEST(STrigger, RaisesItsEventOnlyForTheMatchingEdgeOfTheCart) {
     }
 }
 
-TEST(STrigger, OnePassOfTheCartRaisesOneEvent) {
+TEST(STrigger, OnePassOfTheCartRaisesOneEventPerMarker) {
     engine::World world;
-    auto& marker = world.createObject("Marker").addComponent<STrigger>();
-    int created = 0;
-    marker.m_Trigger.add([&](STrigger::CollisionType t, STrigger::TypePrefabCreate) { created += t == STrigger::Create; });
-    // The cart's right edge enters, then its left edge follows over the same marker.
-    marker.colliderEntered(STrigger::m_CollRight);
-    marker.colliderEntered(STrigger::m_CollLeft);
-    EXPECT_EQ(created, 1);
+    engine::Physics::of(world);
+    std::vector<std::pair<std::string, STrigger::CollisionType>> raised;
+    for (auto [name, type, x] : {std::tuple{"Create", STrigger::Create, 10.0f}, {"Dissapear", STrigger::Dissapear, 20.0f}}) {
+        auto& go = world.createObject(name);
+        go.transform().setPosition({x, 0, 0});
+        auto& volume = go.addComponent<engine::BoxCollider>();
+        volume.isTrigger = true;
+        volume.size = {1, 10, 10};
+        auto& marker = go.addComponent<STrigger>();
+        marker.m_CollType = type;
+        marker.m_Trigger.add([&raised, label = std::string(name)](STrigger::CollisionType t, STrigger::TypePrefabCreate) {
+            raised.emplace_back(label, t);
+        });
+    }
+    // The cart: a body with an edge collider at each end, riding through both markers.
+    auto& cart = world.createObject("Cart");
+    auto& body = cart.addComponent<engine::Rigidbody>();
+    body.setUseGravity(false);
+    for (auto [name, x] : {std::pair{"ColliderRight", 2.0f}, {"ColliderLeft", -2.0f}}) {
+        auto& edge = world.createObject(name, &cart.transform());
+        edge.transform().setLocalPosition({x, 0, 0});
+        edge.addComponent<engine::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    }
+    body.setVelocity({45, 0, 0});
+    const float step = world.timeState().fixedDeltaTime;
+    for (int i = 0; i < 60; ++i) world.frame(step);
+    ASSERT_GT(cart.transform().position().x, 30);
+    using Raised = std::vector<std::pair<std::string, STrigger::CollisionType>>;
+    EXPECT_EQ(raised, (Raised{{"Create", STrigger::Create}, {"Dissapear", STrigger::Dissapear}}));
 }
 
 // --- parallax layers ---------------------------------------------------------------------
