@@ -220,7 +220,9 @@ Painter makePainter(const json& layer, int width, int height) {
 void paintOver(Rgba& dst, Rgba src) {
     float a = src.a + dst.a * (1 - src.a);
     if (a <= 0) {
-        dst = {0, 0, 0, 0};
+        // Keep a colour in the clear parts, so that filtering at the edges of a shape blends
+        // towards it rather than towards black.
+        dst = {src.r, src.g, src.b, 0};
         return;
     }
     float k = dst.a * (1 - src.a);

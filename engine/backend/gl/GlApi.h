@@ -56,6 +56,7 @@ namespace engine::gl {
     X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                              \
     X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                    \
     X(Uniform1i, PFNGLUNIFORM1IPROC)                                      \
+    X(Uniform1f, PFNGLUNIFORM1FPROC)                                      \
     X(Uniform3f, PFNGLUNIFORM3FPROC)                                      \
     X(Uniform4f, PFNGLUNIFORM4FPROC)                                      \
     X(UniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC)                        \

@@ -55,10 +55,11 @@ uniform int uLit;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform float uAlphaCutoff;
 out vec4 oColor;
 void main() {
     vec4 c = texture(uTexture, vUv) * uColor * vColor;
-    if (c.a < 0.004) discard;
+    if (c.a < uAlphaCutoff) discard;
     if (uLit == 1) {
         float d = max(dot(normalize(vNormal), -uLightDirection), 0.0);
         c.rgb *= uAmbient + uLightColor * d;
@@ -193,7 +194,7 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::s
         return false;
     }
     for (const char* u : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture", "uColor", "uLit",
-                          "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uMode"})
+                          "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uMode", "uAlphaCutoff"})
         p.uniforms[u] = gl_.GetUniformLocation(p.id, u);
     return true;
 }
@@ -579,13 +580,18 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         gl_.Uniform3f(meshProgram_.loc("uLightColor"), c.r, c.g, c.b);
     }
 
+    // Opaque surfaces still blend their texture's edges, but the nearly clear parts of a
+    // texture (grass over the ground) are cut out so that they write no depth: whatever is
+    // drawn later behind them still shows through.
     gl_.DepthMask(GL_TRUE);
+    gl_.Uniform1f(meshProgram_.loc("uAlphaCutoff"), 0.5f);
     for (const Entry& e : opaque) drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
     gl_.DepthMask(GL_FALSE);
+    gl_.Uniform1f(meshProgram_.loc("uAlphaCutoff"), 0.004f);
     for (const Entry& e : transparent) {
         if (e.particles) {
             drawParticles(*e.particles, cam, viewProj);
-            gl_.UseProgram(meshProgram_.id);
+            gl_.UseProgram(meshProgram_.id);  // uniforms are kept by the program
         } else {
             drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
         }

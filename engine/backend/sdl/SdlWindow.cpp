@@ -13,6 +13,15 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_IN
 
 bool isHeadlessDriver(const char* d) { return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0); }
 
+// With SDL's video running: false and the reason when it reached no display.
+bool reachedDisplay(std::string* reason) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool ok = driver && (!isHeadlessDriver(driver) || (asked && std::strcmp(asked, driver) == 0));
+    if (!ok && reason) *reason = std::string("no display (only SDL's ") + (driver ? driver : "?") + " video driver is available)";
+    return ok;
+}
+
 }  // namespace
 
 bool sdlVideoAvailable(std::string* reason) {
@@ -20,10 +29,7 @@ bool sdlVideoAvailable(std::string* reason) {
         if (reason) *reason = std::string("no display: ") + SDL_GetError();
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    bool ok = !isHeadlessDriver(driver) || (asked && driver && std::strcmp(asked, driver) == 0);
-    if (!ok && reason) *reason = std::string("no display (only SDL's ") + driver + " video driver is available)";
+    bool ok = reachedDisplay(reason);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
@@ -41,6 +47,10 @@ std::shared_ptr<SdlWindow> SdlWindow::create(const WindowOptions& o, std::string
     if (o.offscreen && w->driver_ != "offscreen") {
         // Video was already running on another driver in this process.
         reason = "SDL video already runs on the '" + w->driver_ + "' driver";
+        SDL_QuitSubSystem(kSubsystems);
+        return nullptr;
+    }
+    if (!o.offscreen && !reachedDisplay(&reason)) {
         SDL_QuitSubSystem(kSubsystems);
         return nullptr;
     }

@@ -27,7 +27,8 @@ bool sdlVideoAvailable(std::string* reason = nullptr);
 
 class SdlWindow {
 public:
-    // Null, with a one-line reason, when the window or its GL 3.3 context cannot be made.
+    // Null, with a one-line reason, when the window or its GL 3.3 context cannot be made, or
+    // (unless `offscreen` is asked for) when there is no display to show it on.
     static std::shared_ptr<SdlWindow> create(const WindowOptions& options, std::string& reason);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;

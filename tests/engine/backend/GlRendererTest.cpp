@@ -382,3 +382,22 @@ TEST_F(GlScene, BadMeshesAreSkippedWithOneError) {
     frame();
     EXPECT_EQ(cap.count(engine::log::Level::Error, "outside its 4 vertices"), 1u);
 }
+
+TEST(GlWindow, WithoutADisplayAWindowIsRefusedWithAReason) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "a display (or a chosen video driver) is set in this environment";
+    std::string why;
+    EXPECT_FALSE(engine::sdl::sdlVideoAvailable(&why));
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+    std::string reason;
+    engine::sdl::WindowOptions o;
+    o.width = 64;
+    o.height = 36;
+    EXPECT_EQ(engine::sdl::SdlWindow::create(o, reason), nullptr);
+    EXPECT_NE(reason.find("no display"), std::string::npos) << reason;
+    // The same machine still draws pictures when asked to render offscreen.
+    o.offscreen = true;
+    auto window = engine::sdl::SdlWindow::create(o, reason);
+    if (!window) GTEST_SKIP() << "no offscreen GL context here either: " << reason;
+    EXPECT_EQ(window->driver(), "offscreen");
+}
