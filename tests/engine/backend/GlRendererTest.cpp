@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,7 @@ using engine::Vector3;
 namespace {
 
 constexpr int kWidth = 160, kHeight = 90;
+const Color32 kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
 std::shared_ptr<engine::Mesh> quadMesh(Vector3 lo, Vector3 hi) {
     auto m = std::make_shared<engine::Mesh>();
@@ -107,6 +109,12 @@ protected:
         Vector3 lo = cam->viewportToWorldPoint({0, 0, d}), hi = cam->viewportToWorldPoint({1, 1, d});
         return quadMesh(lo, hi);
     }
+    // A 2 x 2 texture: top-left, top-right, bottom-left, bottom-right.
+    void addTexture(const char* name, std::array<Color32, 4> texels) {
+        engine::Texture t(name, 2, 2);
+        for (int i = 0; i < 4; ++i) t.setPixel(i % 2, i / 2, texels[static_cast<std::size_t>(i)]);
+        engine::TextureLibrary::of(world).add(t);
+    }
     const engine::Texture& frame() {
         world.frame(1.0f / 60);
         return backend->renderer->lastFrame();
@@ -127,8 +135,6 @@ protected:
         return n;
     }
 };
-
-const Color32 kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
 }  // namespace
 
@@ -157,12 +163,7 @@ TEST_F(GlScene, VertexColoursTintTheMaterialColour) {
 
 TEST_F(GlScene, TexturedQuadWithOffsetScaleAndWrap) {
     // Top row red, green; bottom row blue, white.
-    engine::Texture t("test/quads", 2, 2);
-    t.setPixel(0, 0, kRed);
-    t.setPixel(1, 0, kGreen);
-    t.setPixel(0, 1, kBlue);
-    t.setPixel(1, 1, kWhite);
-    engine::TextureLibrary::of(world).add(t);
+    addTexture("test/quads", {kRed, kGreen, kBlue, kWhite});
     auto m = material(Color::white());
     m->mainTexture = "test/quads";
     object("quad", fullView(0), m);
@@ -264,12 +265,7 @@ TEST_F(GlScene, ParticlesAreDrawnAsQuadsFacingTheCamera) {
 
 TEST_F(GlScene, TheCanvasAndThenTheGuiAreDrawnOverTheScene) {
     object("quad", quadMesh({-20, -20, 0}, {20, 20, 0}), material(Color::red()));
-    engine::Texture t("test/sprite", 2, 2);
-    t.setPixel(0, 0, kGreen);
-    t.setPixel(1, 0, kWhite);
-    t.setPixel(0, 1, kBlue);
-    t.setPixel(1, 1, kWhite);
-    engine::TextureLibrary::of(world).add(t);
+    addTexture("test/sprite", {kGreen, kWhite, kBlue, kWhite});
     auto& lists = world.service<engine::ScreenDrawLists>();
     engine::DrawItem2D box;
     box.rect = {0, 0, 80, 45};
@@ -400,4 +396,18 @@ TEST(GlWindow, WithoutADisplayAWindowIsRefusedWithAReason) {
     auto window = engine::sdl::SdlWindow::create(o, reason);
     if (!window) GTEST_SKIP() << "no offscreen GL context here either: " << reason;
     EXPECT_EQ(window->driver(), "offscreen");
+}
+
+TEST_F(GlScene, AResizedWindowSetsTheScreenSizeAndTheFrameFollows) {
+    SDL_SetWindowSize(backend->window->handle(), 200, 100);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&e);
+    const engine::Texture& f = frame();
+    EXPECT_EQ(world.service<engine::Device>().screenWidth(), 200);
+    EXPECT_EQ(world.service<engine::Device>().screenHeight(), 100);
+    EXPECT_EQ(f.width, 200);
+    EXPECT_EQ(f.height, 100);
+    EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
 }
