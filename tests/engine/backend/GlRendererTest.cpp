@@ -295,6 +295,17 @@ TEST_F(GlScene, TheCanvasAndThenTheGuiAreDrawnOverTheScene) {
     EXPECT_TRUE(near(f.pixel(40, 70), kRed)) << "clipped away";
     EXPECT_TRUE(lists.canvas.items.empty()) << "the lists are emptied once drawn";
     EXPECT_TRUE(near(frame().pixel(10, 10), kRed));
+
+    // A bar turned by +30 degrees rises to the right.
+    engine::DrawItem2D bar;
+    bar.rect = {40, 40, 80, 10};
+    bar.color = Color::white();
+    bar.rotationDegrees = 30;
+    lists.canvas.items = {bar};
+    const engine::Texture& r = frame();
+    EXPECT_TRUE(near(r.pixel(110, 28), kWhite));
+    EXPECT_TRUE(near(r.pixel(50, 62), kWhite));
+    EXPECT_TRUE(near(r.pixel(110, 62), kRed));
 }
 
 TEST_F(GlScene, TextIsDrawnInLatinCyrillicAndCjk) {
