@@ -3,10 +3,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/SaveCommand.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
+#include "scenes/BootScene.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -16,6 +20,7 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 int runHeadless(const CommandLine& cl) {
     engine::World world;
     if (!configureWorld(world, cl)) return 2;
+    engine::AudioSystem::install(world, nullptr);  // headless: silent
     registerGameScenes(world);
     world.loadScene(headlessStartScene());
 
@@ -29,6 +34,9 @@ int runHeadless(const CommandLine& cl) {
     double simulated = frames * static_cast<double>(kHeadlessFrameTime);
     std::printf("kipu: headless main loop: %ld frames, %.2f s simulated in %.3f s wall, seed %llu, %zu objects\n",
                 frames, simulated, wall, static_cast<unsigned long long>(cl.seed), world.liveObjectCount());
+    if (auto* preview = world.findObjectOfType<GroundPreview>())
+        std::printf("kipu: ground preview: %.0f m ridden, %d ground pieces live, difficulty level %d\n",
+                    preview->distance(), preview->livePieces(), preview->level());
     return 0;
 }
 
@@ -44,11 +52,16 @@ bool configureWorld(engine::World& world, const CommandLine& cl) {
         return false;
     }
     world.resources().setRoot(*root);
+    if (!cl.lang.empty() && !world.service<engine::Device>().setLanguageOverride(cl.lang)) {
+        std::fprintf(stderr, "kipu: unknown language '%s' (es en pt ru tk fr de it ja ko zh)\n", cl.lang.c_str());
+        return false;
+    }
     return true;
 }
 
 int runGame(const CommandLine& cl) {
     if (!cl.command.empty()) {
+        if (cl.command[0] == "save") return runSaveCommand(cl);
         std::fprintf(stderr, "kipu: unknown command '%s'\ntry 'kipu --help'\n", cl.command[0].c_str());
         return 2;
     }

@@ -43,8 +43,6 @@ void SGamePackageSaveNew::setCurrent(std::unique_ptr<SGamePackageSaveNew> record
 
 void SGamePackageSaveNew::dropCurrent() { holder().record.reset(); }
 
-void SGamePackageSaveNew::drawFirstQuests() {}
-
 void SGamePackageSaveNew::SetupAchiements() {
     Achieve& a = *Achieve::GetInstance();
     for (const char* name : kStateNames) a.defineState(name);

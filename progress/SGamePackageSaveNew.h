@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DateTimeText.h"
 #include "engine/core/OrderedMap.h"
 #include "progress/AchievementManager.h"
+#include "progress/QuestData.h"
 
 namespace engine::nrbf {
 struct LegacySave;
@@ -103,6 +105,9 @@ public:
     // Makes `save` the current record, rebuilds the quest achievements and restores its
     // counters; returns the record now current.
     static SGamePackageSaveNew* setSave(std::unique_ptr<SGamePackageSaveNew> save);
+    // A date-time kept in the record, read back; text a device wrote in another culture is
+    // understood too, and text that cannot be read counts as now (with a log line).
+    static engine::DateTime readDateTime(const std::string& text);
     // Takes over what a legacy save held; every field it did not have keeps its default.
     void applyLegacy(const engine::nrbf::LegacySave& legacy);
 
@@ -139,4 +144,24 @@ private:
         v("cars", self.cars);
         v("currentCar", self.currentCar);
     }
+
+    // --- Quests (SGamePackageSaveNewQuests.cpp) ---------------------------------------------
+public:
+    // The three slots always hold quests; each active quest is the achievement "Quest" + its
+    // row index in the quest table.
+
+    // The next row to draw: from `from_index` on, the first row of `looking_for_level`; on
+    // passing the last row, from row 0 at the next level (1, 2, 3, 4, 5, 1, ...). 0 when the
+    // table cannot be loaded or has no row of level 1-5 (logged).
+    int GetNextQuest(int from_index, int looking_for_level);
+    // Defines the achievement `questName` with the states and counters the row asks for.
+    void AddQuestInfoToAchieve(const std::string& questName, const QuestData::QuestInfo& qInfo);
+    // Clears every achievement and defines one per slot again. A slot naming a row the table
+    // lacks keeps its row but gets no achievement (logged).
+    void SetupActiveAchievements();
+    // Drops slot `index` (0-2), moves the later slots up and draws a new quest into slot 2.
+    // The caller saves.
+    void RemoveQuest(int index);
+    // Before a run: the counters of every quest that does not span several runs back to 0.
+    void ResetQuest();
 };

@@ -9,14 +9,6 @@
 namespace engine {
 namespace {
 
-enum class LogAt { Debug, Warning, Error };
-void logLine(LogAt level, const std::string& line) {
-    switch (level) {
-        case LogAt::Debug: break;  // a plain miss is the caller's to report
-        case LogAt::Warning: engine::log::warning(line); break;
-        case LogAt::Error: engine::log::error(line); break;
-    }
-}
 
 bool isDirectory(const std::filesystem::path& p) {
     std::error_code ec;
@@ -50,13 +42,13 @@ std::optional<std::filesystem::path> Resources::findContentRoot(const std::files
     if (!overrideDir.empty()) {
         std::filesystem::path dir(overrideDir);
         if (isDirectory(dir)) return dir;
-        logLine(LogAt::Error, fmt::format("Content folder \"{}\" does not exist", overrideDir));
+        engine::log::error(fmt::format("Content folder \"{}\" does not exist", overrideDir));
         return std::nullopt;
     }
     const std::filesystem::path candidates[] = {exeDir / "content", std::filesystem::path(KIPU_SOURCE_DIR) / "content"};
     for (const auto& dir : candidates)
         if (isDirectory(dir)) return dir;
-    logLine(LogAt::Error, fmt::format("No content folder beside {} or in {}", exeDir.string(), KIPU_SOURCE_DIR));
+    engine::log::error(fmt::format("No content folder beside {} or in {}", exeDir.string(), KIPU_SOURCE_DIR));
     return std::nullopt;
 }
 
@@ -65,31 +57,46 @@ void Resources::setRoot(std::filesystem::path root) {
     cache_.clear();
 }
 
+void Resources::addSearchRoot(std::filesystem::path root) {
+    extraRoots_.push_back(std::move(root));
+    cache_.clear();
+}
+
+std::optional<std::filesystem::path> Resources::findGeneratedRoot(const std::filesystem::path& exeDir) {
+    std::filesystem::path dir = exeDir / "generated";
+    if (isDirectory(dir)) return dir;
+    return std::nullopt;
+}
+
 void Resources::setCaching(bool on) {
     caching_ = on;
     if (!on) cache_.clear();
 }
 
-std::optional<std::filesystem::path> Resources::below(std::string_view path) const {
+std::vector<std::filesystem::path> Resources::below(std::string_view path) const {
+    std::vector<std::filesystem::path> out;
     const std::string_view why = refusal(path);
     if (!why.empty()) {
-        logLine(LogAt::Warning, fmt::format("Resource path \"{}\" refused: it {}", path, why));
-        return std::nullopt;
+        engine::log::warning(fmt::format("Resource path \"{}\" refused: it {}", path, why));
+        return out;
     }
-    return root_ / std::filesystem::path(path);
+    const std::filesystem::path relative(path);
+    out.push_back(root_ / relative);
+    for (const auto& extra : extraRoots_) out.push_back(extra / relative);
+    return out;
 }
 
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
                                                         std::span<const std::string_view> extensions) const {
     if (path.empty()) return std::nullopt;
-    const auto base = below(path);
-    if (!base) return std::nullopt;
-    for (const std::string_view ext : extensions) {
-        std::filesystem::path candidate = *base;
-        candidate += ext;
-        if (isFile(candidate)) return candidate;
+    for (const auto& base : below(path)) {
+        for (const std::string_view ext : extensions) {
+            std::filesystem::path candidate = base;
+            candidate += ext;
+            if (isFile(candidate)) return candidate;
+        }
+        if (isFile(base)) return base;
     }
-    if (isFile(*base)) return base;
     return std::nullopt;
 }
 
@@ -99,14 +106,11 @@ std::optional<std::string> Resources::loadText(std::string_view path) {
         if (hit != cache_.end()) return hit->second;
     }
     const auto file = resolve(path, kTextExtensions);
-    if (!file) {
-        logLine(LogAt::Debug, fmt::format("Resource \"{}\" not found", path));
-        return std::nullopt;
-    }
+    if (!file) return std::nullopt;  // a plain miss is the caller's to report
     std::string error;
     auto text = readWholeFile(*file, &error);
     if (!text) {
-        logLine(LogAt::Warning, fmt::format("Resource {} could not be read: {}", file->string(), error));
+        engine::log::warning(fmt::format("Resource {} could not be read: {}", file->string(), error));
         return std::nullopt;
     }
     if (caching_) cache_[std::string(path)] = *text;
@@ -117,14 +121,15 @@ bool Resources::exists(std::string_view path) const { return resolve(path, kText
 
 std::vector<std::string> Resources::listFolder(std::string_view path) const {
     std::vector<std::string> names;
-    const auto dir = below(path);
-    if (!dir) return names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+    for (const auto& dir : below(path)) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+        }
     }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 

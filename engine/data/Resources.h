@@ -1,6 +1,7 @@
 #pragma once
 // The game's content, read by resource path ("languages", "ui/quest", "sounds/SFX/coin")
-// below one content folder.
+// below the content folder and, after it, below any further search roots (the build's
+// generated assets, which never live in the source tree).
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -24,6 +25,13 @@ public:
 
     void setRoot(std::filesystem::path root);  // also empties the cache
     const std::filesystem::path& root() const { return root_; }
+    // A further folder searched after the content folder (and after roots added before it);
+    // a file present in several roots is taken from the first. Also empties the cache.
+    void addSearchRoot(std::filesystem::path root);
+    const std::vector<std::filesystem::path>& searchRoots() const { return extraRoots_; }
+    // The folder of assets generated at build time: "generated" beside the executable, when
+    // it exists.
+    static std::optional<std::filesystem::path> findGeneratedRoot(const std::filesystem::path& exeDir);
 
     // Extensions tried, in order, before the exact name, for text resources.
     static constexpr std::string_view kTextExtensions[] = {".json", ".xml", ".txt"};
@@ -38,7 +46,8 @@ public:
     // The file for `path`, trying each of `extensions` in order and then the exact name.
     std::optional<std::filesystem::path> resolve(std::string_view path,
                                                  std::span<const std::string_view> extensions) const;
-    // Names (with extensions) of the files directly in a folder, sorted; "" is the root.
+    // Names (with extensions) of the files directly in a folder, sorted, over every root
+    // (a name present in several roots is listed once); "" is the root.
     std::vector<std::string> listFolder(std::string_view path) const;
 
     // Texts are cached by path once read (content does not change while the game runs).
@@ -46,9 +55,11 @@ public:
     void clearCache() { cache_.clear(); }
 
 private:
-    std::optional<std::filesystem::path> below(std::string_view path) const;
+    // `path` below each root in search order; empty when the path is refused.
+    std::vector<std::filesystem::path> below(std::string_view path) const;
 
     std::filesystem::path root_;
+    std::vector<std::filesystem::path> extraRoots_;
     bool caching_ = true;
     std::unordered_map<std::string, std::string> cache_;
 };

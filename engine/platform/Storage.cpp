@@ -15,14 +15,6 @@
 namespace engine {
 namespace {
 
-enum class LogAt { Debug, Warning, Error };
-void logLine(LogAt level, const std::string& line) {
-    switch (level) {
-        case LogAt::Debug: break;  // a plain miss is the caller's to report
-        case LogAt::Warning: engine::log::warning(line); break;
-        case LogAt::Error: engine::log::error(line); break;
-    }
-}
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -136,7 +128,7 @@ std::filesystem::path Storage::defaultFolder(std::string_view dataDirOverride, c
         if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
     }
     if (homeDir.empty()) {
-        logLine(LogAt::Warning, "No home folder: keeping data in ./kipu-data");
+        engine::log::warning("No home folder: keeping data in ./kipu-data");
         return std::filesystem::path("kipu-data");
     }
     return std::filesystem::path(homeDir) / ".local" / "share" / "kipu";
@@ -174,7 +166,7 @@ std::optional<std::string> Storage::readFile(const std::filesystem::path& path) 
     const auto file = pathOf(path);
     std::string error;
     auto data = readWholeFile(file, &error);
-    if (!data) logLine(LogAt::Warning, fmt::format("Could not read {}: {}", file.string(), error));
+    if (!data) engine::log::warning(fmt::format("Could not read {}: {}", file.string(), error));
     return data;
 }
 
@@ -191,7 +183,7 @@ bool Storage::writeFile(const std::filesystem::path& path, std::string_view data
         if (!err) return true;
         error = errnoText(err);
     }
-    logLine(LogAt::Error, fmt::format("Could not write {}: {}", file.string(), error));
+    engine::log::error(fmt::format("Could not write {}: {}", file.string(), error));
     return false;
 }
 
@@ -199,7 +191,7 @@ IoResult Storage::atomicReplace(const std::filesystem::path& path, std::string_v
     const auto target = pathOf(path);
     auto fail = [&](const std::string& what) {
         IoResult r{false, fmt::format("could not replace {}: {}", target.string(), what)};
-        logLine(LogAt::Error, r.error);
+        engine::log::error(r.error);
         return r;
     };
     std::string error;
@@ -229,7 +221,7 @@ IoResult Storage::atomicReplace(const std::filesystem::path& path, std::string_v
     const auto parent = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || ::fsync(dir.get()) != 0)
-        logLine(LogAt::Warning, fmt::format("Could not flush folder {}: {}", parent.string(), errnoText(errno)));
+        engine::log::warning(fmt::format("Could not flush folder {}: {}", parent.string(), errnoText(errno)));
     return {};
 }
 
@@ -248,7 +240,7 @@ bool Storage::createFolder(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        logLine(LogAt::Error, fmt::format("Could not create folder {}: {}", dir.string(), ec.message()));
+        engine::log::error(fmt::format("Could not create folder {}: {}", dir.string(), ec.message()));
         return false;
     }
     return true;
@@ -258,7 +250,7 @@ bool Storage::remove(const std::filesystem::path& path) {
     const auto file = pathOf(path);
     if (!exists(file)) return false;
     if (::unlink(file.c_str()) == 0) return true;
-    logLine(LogAt::Error, fmt::format("Could not remove {}: {}", file.string(), errnoText(errno)));
+    engine::log::error(fmt::format("Could not remove {}: {}", file.string(), errnoText(errno)));
     return false;
 }
 
@@ -268,13 +260,26 @@ bool Storage::rename(const std::filesystem::path& from, const std::filesystem::p
     std::string error;
     if (prepareParent(b, error) && ::rename(a.c_str(), b.c_str()) == 0) return true;
     if (error.empty()) error = errnoText(errno);
-    logLine(LogAt::Error, fmt::format("Could not rename {} to {}: {}", a.string(), b.string(), error));
+    engine::log::error(fmt::format("Could not rename {} to {}: {}", a.string(), b.string(), error));
     return false;
 }
 
 bool Storage::copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     const auto data = readFile(from);
     return data && atomicReplace(to, *data).ok;
+}
+
+bool Storage::keepAs(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto source = pathOf(from);
+    const auto target = pathOf(to);
+    // A second name for the same file costs no copy and no flush of its data; the rename makes
+    // it appear whole. Folders that refuse links get a real copy.
+    const auto tmp = temporaryBeside(target);
+    if (::link(source.c_str(), tmp.c_str()) == 0) {
+        if (::rename(tmp.c_str(), target.c_str()) == 0) return true;
+        ::unlink(tmp.c_str());
+    }
+    return copyFile(from, to);
 }
 
 }  // namespace engine

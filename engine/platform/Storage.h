@@ -56,6 +56,9 @@ public:
     bool remove(const std::filesystem::path& path);        // true when a file was removed
     bool rename(const std::filesystem::path& from, const std::filesystem::path& to);  // replaces `to`
     bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);  // replaces `to` atomically
+    // Makes `to` hold what `from` holds now, atomically: a hard link where the folder allows
+    // it (cheap; a later atomic replace of `from` leaves `to` untouched), else a copy.
+    bool keepAs(const std::filesystem::path& from, const std::filesystem::path& to);
 
 private:
     bool prepareParent(const std::filesystem::path& file, std::string& error);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Guarded.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/Behaviour.h"
@@ -22,22 +23,6 @@ void endCloneCapture();
 }  // namespace detail
 
 World* World::current_ = nullptr;
-
-namespace {
-
-// Runs one callback; an exception is logged and goes no further.
-template <class F>
-void guarded(const char* what, Component& c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::error("{} of a component on '{}' failed: {}", what, c.name(), e.what());
-    } catch (...) {
-        log::error("{} of a component on '{}' failed", what, c.name());
-    }
-}
-
-}  // namespace
 
 World::World()
     : active_(std::make_unique<Scene>("")),
@@ -86,7 +71,10 @@ bool World::hasCurrent() { return current_ != nullptr; }
 Resources& World::resources() {
     if (auto* r = findService<Resources>()) return *r;
     auto root = Resources::findContentRoot(executableDir());
-    return setService(std::make_unique<Resources>(root.value_or(std::filesystem::path(KIPU_SOURCE_DIR) / "content")));
+    auto& r = setService(std::make_unique<Resources>(root.value_or(std::filesystem::path(KIPU_SOURCE_DIR) / "content")));
+    // Sound clips and other generated assets are made at build time into the build tree.
+    if (auto generated = Resources::findGeneratedRoot(executableDir())) r.addSearchRoot(*generated);
+    return r;
 }
 
 Storage& World::storage() {

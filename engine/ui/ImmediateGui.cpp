@@ -1,6 +1,5 @@
 #include "engine/ui/ImmediateGui.h"
 
-#include "engine/render/ScreenDrawLists.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -9,13 +8,13 @@ GuiSkin& ImmediateGui::skin() { return World::current().service<GuiSkin>(); }
 
 DrawList2D& ImmediateGui::list() {
     World& w = World::current();
-    auto& lists = w.service<ScreenDrawLists>();
+    auto& gui = w.service<ImmediateGuiFrame>();
     long frame = w.timeState().frameCount;
-    if (lists.guiFrame != frame) {
-        lists.gui.clear();
-        lists.guiFrame = frame;
+    if (gui.frame != frame) {
+        gui.drawList.clear();
+        gui.frame = frame;
     }
-    return lists.gui;
+    return gui.drawList;
 }
 
 void ImmediateGui::append(const Rect2D& rect, std::string_view text, const GuiStyle& style) {

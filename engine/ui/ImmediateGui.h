@@ -1,7 +1,8 @@
 #pragma once
 // Immediate-mode drawing from onGUI callbacks: each call appends to this frame's GUI list
-// (ScreenDrawLists::gui), which the renderer draws over the canvas and then empties. Headless,
-// the items are collected and dropped. Rectangles are in screen pixels from the top-left.
+// (the world's ImmediateGuiFrame), which the renderer draws over the canvas (UiFrame) and
+// then empties. Headless, the items are collected and dropped. Rectangles are in screen
+// pixels from the top-left.
 //
 //   void onGUI() override {
 //       engine::GuiStyle big = engine::ImmediateGui::skin().label;
@@ -16,6 +17,12 @@
 #include "engine/render/DrawList2D.h"
 
 namespace engine {
+
+// What the immediate-mode calls of a frame hand to the renderer (a world service).
+struct ImmediateGuiFrame {
+    DrawList2D drawList;
+    long frame = -1;  // the frame whose items drawList holds
+};
 
 struct GuiStyle {
     float fontSize = 14;  // pixels

@@ -16,10 +16,11 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/ScreenDrawLists.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::gl {
 
@@ -450,10 +451,7 @@ void GlRenderer::endFrame() {
         if (keepLastFrame_) lastFrame_ = readPixels(w, h);
     }
     surface_.swap();
-    if (auto* lists = world_.findService<ScreenDrawLists>()) {
-        lists->canvas.clear();
-        lists->gui.clear();
-    }
+    if (auto* gui = world_.findService<ImmediateGuiFrame>()) gui->drawList.clear();
     if (frameNo_ % 60 == 0) evictMeshes();
     if (GLenum e = gl_.GetError(); e != GL_NO_ERROR && !errorLogged_) {
         log::error("GL error 0x{:x} in frame {}", e, frameNo_);
@@ -499,10 +497,8 @@ void GlRenderer::drawFrame(unsigned framebuffer, int width, int height, float sc
         drawCamera(*cam, width, height);
     }
 
-    if (auto* lists = world_.findService<ScreenDrawLists>()) {
-        draw2D(lists->canvas, width, height, scale);
-        draw2D(lists->gui, width, height, scale);
-    }
+    if (auto* ui = world_.findService<UiFrame>()) draw2D(ui->drawList, width, height, scale);
+    if (auto* gui = world_.findService<ImmediateGuiFrame>()) draw2D(gui->drawList, width, height, scale);
 }
 
 void GlRenderer::drawCamera(Camera& cam, int width, int height) {

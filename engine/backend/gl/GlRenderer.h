@@ -2,8 +2,9 @@
 // The GL 3.3 renderer. At the end of each frame it draws, for every enabled camera in depth
 // order: the opaque meshes by render queue (queues 1 and 2 before everything else, each queue
 // in creation order), then the transparent meshes and the particle systems back to front;
-// then the canvas list and the immediate-mode GUI list in screen pixels; then it performs the
-// captures asked for during the frame and swaps.
+// then the UI canvas list (UiFrame) and the immediate-mode GUI list (ImmediateGuiFrame) in
+// screen pixels; then it performs the captures asked for during the frame, swaps, and empties
+// the GUI list (the UI system refills the canvas list every frame itself).
 //
 // Conversions at this boundary: the engine's world is left-handed with the camera looking
 // along +z; the projection maps that camera space straight to GL's clip space (depth grows

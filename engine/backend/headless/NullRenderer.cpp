@@ -1,15 +1,12 @@
 #include "engine/backend/headless/NullRenderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/ScreenDrawLists.h"
+#include "engine/ui/ImmediateGui.h"
 
 namespace engine {
 
 void NullRenderer::endFrame() {
-    if (auto* lists = world_.findService<ScreenDrawLists>()) {
-        lists->canvas.clear();
-        lists->gui.clear();
-    }
+    if (auto* gui = world_.findService<ImmediateGuiFrame>()) gui->drawList.clear();
     ++stats_.frames;
 }
 

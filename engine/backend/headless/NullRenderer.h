@@ -1,6 +1,7 @@
 #pragma once
-// The renderer of the headless game: draws nothing, keeps nothing. It only empties the 2D
-// lists at the end of each frame so that what the canvas and the GUI hand over is dropped.
+// The renderer of the headless game: draws nothing, keeps nothing. It only empties the
+// immediate-mode GUI list at the end of each frame, as a renderer does once it has drawn it
+// (the UI system refills the canvas list itself every frame).
 #include "engine/render/Renderer.h"
 
 namespace engine {

@@ -19,10 +19,15 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/ScreenDrawLists.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/platform/TempFolder.h"
 
 using engine::Color;
@@ -266,7 +271,7 @@ TEST_F(GlScene, ParticlesAreDrawnAsQuadsFacingTheCamera) {
 TEST_F(GlScene, TheCanvasAndThenTheGuiAreDrawnOverTheScene) {
     object("quad", quadMesh({-20, -20, 0}, {20, 20, 0}), material(Color::red()));
     addTexture("test/sprite", {kGreen, kWhite, kBlue, kWhite});
-    auto& lists = world.service<engine::ScreenDrawLists>();
+    auto& ui = world.service<engine::UiFrame>();
     engine::DrawItem2D box;
     box.rect = {0, 0, 80, 45};
     box.color = Color::yellow();
@@ -277,7 +282,7 @@ TEST_F(GlScene, TheCanvasAndThenTheGuiAreDrawnOverTheScene) {
     clipped.rect = {0, 50, 80, 40};
     clipped.color = Color::white();
     clipped.clip = {0, 50, 20, 40};
-    lists.canvas.items = {box, sprite, clipped};
+    ui.drawList.items = {box, sprite, clipped};
     struct Gui : engine::Component {
         void onGUI() override {
             engine::GuiStyle s;
@@ -293,7 +298,8 @@ TEST_F(GlScene, TheCanvasAndThenTheGuiAreDrawnOverTheScene) {
     EXPECT_TRUE(near(f.pixel(100, 80), kBlue, 8));
     EXPECT_TRUE(near(f.pixel(10, 70), kWhite));
     EXPECT_TRUE(near(f.pixel(40, 70), kRed)) << "clipped away";
-    EXPECT_TRUE(lists.canvas.items.empty()) << "the lists are emptied once drawn";
+    EXPECT_TRUE(world.service<engine::ImmediateGuiFrame>().drawList.items.empty()) << "the GUI list is emptied once drawn";
+    ui.drawList.clear();
     EXPECT_TRUE(near(frame().pixel(10, 10), kRed));
 
     // A bar turned by +30 degrees rises to the right.
@@ -301,11 +307,35 @@ TEST_F(GlScene, TheCanvasAndThenTheGuiAreDrawnOverTheScene) {
     bar.rect = {40, 40, 80, 10};
     bar.color = Color::white();
     bar.rotationDegrees = 30;
-    lists.canvas.items = {bar};
+    ui.drawList.items = {bar};
     const engine::Texture& r = frame();
     EXPECT_TRUE(near(r.pixel(110, 28), kWhite));
     EXPECT_TRUE(near(r.pixel(50, 62), kWhite));
     EXPECT_TRUE(near(r.pixel(110, 62), kRed));
+}
+
+TEST_F(GlScene, TheUiCanvasDrawsItsImagesAndTexts) {
+    auto& root = world.createObject("Canvas");
+    auto& scaler = root.addComponent<engine::CanvasScaler>();
+    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+    root.addComponent<engine::Canvas>();
+    auto element = [&](const char* name, engine::Vector2 pos, engine::Vector2 size) -> engine::GameObject& {
+        auto& go = world.createObject(name, &root.transform());
+        auto& rt = go.addComponent<engine::RectTransform>();
+        rt.anchoredPosition = pos;
+        rt.sizeDelta = size;
+        return go;
+    };
+    element("Panel", {0, 0}, {40, 20}).addComponent<engine::Image>().setColor(Color::green());
+    auto& title = element("Title", {0, 30}, {160, 30}).addComponent<engine::Text>();
+    title.setText("Kipu 你好");
+    title.setFontSize(20);
+    title.setAlignment(engine::TextAlign::MiddleCenter);
+    cam->backgroundColor = Color::black();
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(80, 45), kGreen));
+    EXPECT_TRUE(near(f.pixel(80 - 25, 45), {0, 0, 0}));
+    EXPECT_GT(differing(f, {0, 0, 160, 30}, {0, 0, 0}), 60) << "the title is drawn at the top";
 }
 
 TEST_F(GlScene, TextIsDrawnInLatinCyrillicAndCjk) {

@@ -102,3 +102,29 @@ TEST(Resources, FindsTheContentRootByOverrideThenBesideTheExecutable) {
         EXPECT_FALSE(fromSource.has_value());
     }
 }
+
+TEST(Resources, SearchesFurtherRootsAfterTheContentFolder) {
+    TempFolder tmp;
+    put(tmp / "content/sounds/SFX/coin.wav", "content");
+    put(tmp / "content/table.json", "content table");
+    put(tmp / "generated/sounds/SFX/coin.wav", "generated");
+    put(tmp / "generated/sounds/SFX/grind.wav", "generated");
+    put(tmp / "generated/extra.json", "generated only");
+    Resources res(tmp / "content");
+    EXPECT_FALSE(res.exists("extra"));
+    res.addSearchRoot(tmp / "generated");
+    EXPECT_EQ(res.loadText("extra").value_or(""), "generated only");
+    EXPECT_EQ(res.loadText("table").value_or(""), "content table");
+    // The content folder wins for a file in both; a name is listed once.
+    EXPECT_EQ(res.resolve("sounds/SFX/coin.wav", {}).value_or(""), tmp / "content/sounds/SFX/coin.wav");
+    EXPECT_EQ(res.listFolder("sounds/SFX"), (std::vector<std::string>{"coin.wav", "grind.wav"}));
+    // Refused paths stay refused in every root.
+    EXPECT_FALSE(res.loadText("../generated/extra").has_value());
+}
+
+TEST(Resources, FindsTheGeneratedFolderBesideTheExecutable) {
+    TempFolder tmp;
+    EXPECT_FALSE(Resources::findGeneratedRoot(tmp.path()).has_value());
+    std::filesystem::create_directories(tmp / "generated");
+    EXPECT_EQ(Resources::findGeneratedRoot(tmp.path()).value_or(""), tmp / "generated");
+}

@@ -163,3 +163,19 @@ TEST(Storage, RelativeFolderIsFixedAtConstruction) {
     EXPECT_TRUE(std::filesystem::exists(tmp / "rel/x.dat"));
     EXPECT_TRUE(storage.remove("x.dat"));
 }
+
+TEST(Storage, KeepAsHoldsTheOldContentAfterTheSourceIsReplaced) {
+    TempFolder tmp;
+    Storage storage(tmp / "data");
+    ASSERT_TRUE(storage.atomicReplace("save.dat", "first").ok);
+    ASSERT_TRUE(storage.keepAs("save.dat", "save.bak"));
+    ASSERT_TRUE(storage.atomicReplace("save.dat", "second").ok);
+    EXPECT_EQ(storage.readFile("save.bak").value_or(""), "first");
+    EXPECT_EQ(storage.readFile("save.dat").value_or(""), "second");
+    // Again over an existing backup, leaving no temporary names behind.
+    ASSERT_TRUE(storage.keepAs("save.dat", "save.bak"));
+    EXPECT_EQ(storage.readFile("save.bak").value_or(""), "second");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(tmp / "data")) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
+}

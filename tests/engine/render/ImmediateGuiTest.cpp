@@ -3,7 +3,6 @@
 #include "engine/backend/headless/NullRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ScreenDrawLists.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ImmediateGui.h"
@@ -26,7 +25,7 @@ TEST(ImmediateGui, BoxAndLabelAppendToTheFramesGuiList) {
     engine::World w;
     w.createObject("overlay").addComponent<Overlay>();
     w.frame(1.0f / 60);
-    const auto& items = w.service<engine::ScreenDrawLists>().gui.items;
+    const auto& items = w.service<engine::ImmediateGuiFrame>().drawList.items;
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].kind, engine::DrawItem2D::Kind::Quad);
     EXPECT_FLOAT_EQ(items[0].rect.width, 640);
@@ -39,18 +38,15 @@ TEST(ImmediateGui, BoxAndLabelAppendToTheFramesGuiList) {
     EXPECT_FLOAT_EQ(engine::ImmediateGui::skin().label.fontSize, 14) << "the skin itself is unchanged";
     // Without a renderer the list still holds only one frame's items.
     w.frame(1.0f / 60);
-    EXPECT_EQ(w.service<engine::ScreenDrawLists>().gui.items.size(), 3u);
+    EXPECT_EQ(w.service<engine::ImmediateGuiFrame>().drawList.items.size(), 3u);
 }
 
-TEST(NullRenderer, DropsTheFramesListsAndCapturesNothing) {
+TEST(NullRenderer, DropsTheFramesGuiListAndCapturesNothing) {
     engine::World w;
     w.addSystem(std::make_unique<engine::NullRenderer>(w));
     w.createObject("overlay").addComponent<Overlay>();
-    auto& lists = w.service<engine::ScreenDrawLists>();
-    lists.canvas.items.push_back({});
     w.frame(1.0f / 60);
-    EXPECT_TRUE(lists.canvas.items.empty());
-    EXPECT_TRUE(lists.gui.items.empty());
+    EXPECT_TRUE(w.service<engine::ImmediateGuiFrame>().drawList.items.empty());
     engine::log::ScopedCapture cap(false);
     EXPECT_FALSE(engine::captureScreenshot("/tmp/never.png", 2));
     EXPECT_TRUE(cap.contains(engine::log::Level::Warning, "never.png"));

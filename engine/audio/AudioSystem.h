@@ -1,0 +1,33 @@
+#pragma once
+// The world's audio: the device every source plays through, updated once per frame. The
+// application installs one (the sound card, or silence); a world without one gets a silent
+// device on first use, so tests and tools need no sound set-up at all.
+#include <memory>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class AudioSystem : public System {
+public:
+    AudioSystem(World& world, std::shared_ptr<AudioDevice> device);
+
+    // Adds an audio system playing through `device` to the world (no device: silence).
+    // Install it before any source plays: a source keeps the device it first played on.
+    static AudioSystem& install(World& world, std::shared_ptr<AudioDevice> device);
+    // The device of the world's audio system, or the world's silent device when none is
+    // installed.
+    static std::shared_ptr<AudioDevice> deviceFor(World& world);
+
+    AudioDevice& device() { return *device_; }
+    const std::shared_ptr<AudioDevice>& sharedDevice() const { return device_; }
+
+    void endFrame() override;
+
+private:
+    World& world_;
+    std::shared_ptr<AudioDevice> device_;
+};
+
+}  // namespace engine

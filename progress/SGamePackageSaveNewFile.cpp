@@ -1,0 +1,116 @@
+// The save record's file forms and the conversion of a legacy record.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/DateTimeText.h"
+#include "engine/core/Log.h"
+#include "engine/data/NrbfLegacySave.h"
+#include "progress/Achieve.h"
+#include "progress/QuestData.h"
+#include "progress/SGamePackageSaveNew.h"
+
+namespace {
+std::string questName(int index) { return "Quest" + std::to_string(index); }
+}  // namespace
+
+void SGamePackageSaveNew::pre_save() {
+    Achieve* achieve = Achieve::GetInstance();
+    for (auto& slot : questProgress) {
+        engine::OrderedMap<std::string, float> values;
+        achieve->getAchievementValues(questName(slot.index), values);
+        slot.questProgressKeys.clear();
+        slot.questProgressValues.clear();
+        for (auto& [name, value] : values) {
+            slot.questProgressKeys.push_back(name);
+            slot.questProgressValues.push_back(value);
+        }
+        slot.savedValues = std::move(values);
+    }
+    achievementAcquiredKeys.clear();
+    achievementAcquiredValues.clear();
+    for (auto& [key, count] : achievementAcquired) {
+        achievementAcquiredKeys.push_back(key);
+        achievementAcquiredValues.push_back(count);
+    }
+}
+
+void SGamePackageSaveNew::post_load() {
+    // The catalogue counts do not depend on the quest table: restoring them always keeps the
+    // next save from writing them away.
+    if (achievementAcquired.empty()) {
+        size_t n = std::min(achievementAcquiredKeys.size(), achievementAcquiredValues.size());
+        for (size_t i = 0; i < n; ++i) achievementAcquired.insert_or_assign(achievementAcquiredKeys[i], achievementAcquiredValues[i]);
+    }
+    const QuestData* table = QuestData::Load();
+    if (!table) return;
+    Achieve* achieve = Achieve::GetInstance();
+    for (auto& slot : questProgress) {
+        if (slot.index < 0 || static_cast<size_t>(slot.index) >= table->quests.size()) continue;
+        if (!table->quests[static_cast<size_t>(slot.index)].multiRound) continue;
+        if (slot.savedValues.empty()) {
+            size_t n = std::min(slot.questProgressKeys.size(), slot.questProgressValues.size());
+            for (size_t i = 0; i < n; ++i)
+                slot.savedValues.insert_or_assign(slot.questProgressKeys[i], slot.questProgressValues[i]);
+        }
+        for (auto& [counter, value] : slot.savedValues)
+            achieve->setAchievementCounterValue(questName(slot.index), counter, value);
+    }
+}
+
+SGamePackageSaveNew* SGamePackageSaveNew::setSave(std::unique_ptr<SGamePackageSaveNew> save) {
+    SGamePackageSaveNew* record = save.get();
+    setCurrent(std::move(save));
+    record->SetupActiveAchievements();
+    record->post_load();
+    return record;
+}
+
+engine::DateTime SGamePackageSaveNew::readDateTime(const std::string& text) {
+    if (auto t = engine::parseDateTime(text)) return *t;
+    engine::log::warning("Save: the date \"{}\" cannot be read; now is used instead", text);
+    return engine::DateTime::now();
+}
+
+void SGamePackageSaveNew::applyLegacy(const engine::nrbf::LegacySave& legacy) {
+    if (legacy.achievementAcquired) {
+        achievementAcquired.clear();
+        for (auto [key, count] : *legacy.achievementAcquired)
+            achievementAcquired.insert_or_assign(static_cast<AchievementManager::AchievementList>(key), count);
+    }
+    auto take = [](auto& field, const auto& value) {
+        if (value) field = *value;
+    };
+    take(player_nuts, legacy.player_nuts);
+    take(languageSystem, legacy.languageSystem);
+    take(sfxVolumen, legacy.sfxVolumen);
+    take(musicVolumen, legacy.musicVolumen);
+    take(record_distance, legacy.record_distance);
+    take(turboLevel, legacy.turboLevel);
+    take(bulletTimeLevel, legacy.bulletTimeLevel);
+    take(startTurboLevel, legacy.startTurboLevel);
+    take(magnetLevel, legacy.magnetLevel);
+    take(runningTuli, legacy.runningTuli);
+    take(runningWado, legacy.runningWado);
+    if (legacy.questProgress) {
+        const auto& slots = *legacy.questProgress;
+        if (slots.size() != questProgress.size())
+            engine::log::warning("Save: the legacy record holds {} quest slots; {} are kept", slots.size(),
+                                 questProgress.size());
+        for (size_t i = 0; i < questProgress.size() && i < slots.size(); ++i) {
+            QuestProgress& slot = questProgress[i];
+            if (!slots[i]) {
+                // A null slot keeps the new record's default slot.
+                engine::log::warning("Save: legacy quest slot {} is empty", i);
+                continue;
+            }
+            const auto& from = *slots[i];
+            // A slot without a start time counts from now, as a freshly drawn quest does.
+            slot.startTime = from.startTime ? *from.startTime : engine::formatDateTime(engine::DateTime::now());
+            take(slot.index, from.index);
+            slot.isRandom = false;
+            slot.savedValues.clear();
+            if (from.savedValues)
+                for (auto& [name, value] : *from.savedValues) slot.savedValues.insert_or_assign(name, value);
+        }
+    }
+}
