@@ -1,6 +1,7 @@
 #include "run/AlienController.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
 
 AlienController::AlienController() { expose("changeAnimation", &AlienController::changeAnimation); }
 

@@ -8,8 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "run/DataGame.h"
-
-class ManagerPowerUps;
+#include "run/ManagerPowerUps.h"
 
 class activePowerUp : public engine::Behaviour {
 public:

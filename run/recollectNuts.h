@@ -5,8 +5,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 #include "riders/UIGameVariables.h"
-
-class ManagerPowerUps;
+#include "run/ManagerPowerUps.h"
 
 class recollectNuts : public engine::Behaviour {
 public:
