@@ -7,4 +7,8 @@ class UIGameVariables : public engine::Behaviour {
 public:
     // Shows the run's nuts. Not drawn yet.
     void setNuts(int /*value*/) {}
+    // The distance run, in metres. Not drawn yet.
+    void setMeters(int /*meters*/) {}
+    // Shows or hides the tapping hand over the mud. Not drawn yet.
+    void handTap(bool /*enable*/) {}
 };

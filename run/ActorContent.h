@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
 #include "engine/data/Resources.h"
 #include "engine/scene/World.h"
 
@@ -19,4 +20,14 @@ bool loadActorContent(std::string_view path, std::string_view owner, F&& apply) 
         return false;
     }
     return apply(std::string_view(*text));
+}
+
+// Reads `text` by overlay onto the actor's values that `record` names (a record whose
+// fields() visits references into the actor). A text that does not read changes nothing.
+template <class Record>
+bool overlayActorContent(Record record, std::string_view text, std::string_view source) {
+    const std::string saved = engine::json::write(record);
+    if (engine::json::overlay(record, text, source)) return true;
+    engine::json::overlay(record, saved, source);  // undo what the failed read had written
+    return false;
 }

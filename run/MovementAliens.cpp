@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
-#include "engine/data/Json.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
@@ -188,43 +187,25 @@ void MovementAliens::fadeOutParticles() {
 namespace {
 
 struct AliensContent {
-    float velocityAliens = 0;
-    float incSpeed = 0;
-    float maxDangerDistancia = 0;
-    float minDangerDistance = 0;
-    float maxVelocity = 0;
-    float timeToUpVelocity = 0;
-    float movementXInJump = 0;
-    bool followAliens = false;
-    float warningDistance = 0;
+    MovementAliens* a;
     template <class V> void fields(V& v) {
-        v("velocityAliens", velocityAliens);
-        v("incSpeed", incSpeed);
-        v("maxDangerDistancia", maxDangerDistancia);
-        v("minDangerDistance", minDangerDistance);
-        v("maxVelocity", maxVelocity);
-        v("timeToUpVelocity", timeToUpVelocity);
-        v("movementXInJump", movementXInJump);
-        v("followAliens", followAliens);
-        v("warningDistance", warningDistance);
+        v("velocityAliens", a->velocityAliens);
+        v("incSpeed", a->incSpeed);
+        v("maxDangerDistancia", a->maxDangerDistancia);
+        v("minDangerDistance", a->minDangerDistance);
+        v("maxVelocity", a->maxVelocity);
+        v("timeToUpVelocity", a->timeToUpVelocity);
+        v("movementXInJump", a->movementXInJump);
+        v("followAliens", a->followAliens);
+        v("warningDistance", a->warningDistance);
     }
 };
 
 }  // namespace
 
 bool MovementAliens::loadContent(std::string_view text) {
-    AliensContent c{velocityAliens, incSpeed,        maxDangerDistancia, minDangerDistance, maxVelocity,
-                    timeToUpVelocity, movementXInJump, followAliens,      warningDistance};
-    if (!engine::json::overlay(c, text, "aliens content")) return false;
-    velocityAliens = c.velocityAliens;
-    incSpeed = c.incSpeed;
-    maxDangerDistancia = c.maxDangerDistancia;
-    minDangerDistance = c.minDangerDistance;
-    maxVelocity = std::max(c.maxVelocity, kMinMaxVelocity);
-    timeToUpVelocity = c.timeToUpVelocity;
-    movementXInJump = c.movementXInJump;
-    followAliens = c.followAliens;
-    warningDistance = c.warningDistance;
+    if (!overlayActorContent(AliensContent{this}, text, "aliens content")) return false;
+    maxVelocity = std::max(maxVelocity, kMinMaxVelocity);
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/data/Json.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "run/ActorContent.h"
@@ -156,28 +155,19 @@ void MovementCamera::changeTarget(engine::Transform& newTarget) {
 namespace {
 
 struct CameraContent {
-    float ZoomBulletTime = 0;
-    float background1Speed = 0;
-    float background2Speed = 0;
-    float fieldOfView = 0;
+    MovementCamera* c;
     template <class V> void fields(V& v) {
-        v("ZoomBulletTime", ZoomBulletTime);
-        v("background1Speed", background1Speed);
-        v("background2Speed", background2Speed);
-        v("fieldOfView", fieldOfView);
+        v("ZoomBulletTime", c->ZoomBulletTime);
+        v("background1Speed", c->background1Speed);
+        v("background2Speed", c->background2Speed);
+        v("fieldOfView", c->fieldOfView);
     }
 };
 
 }  // namespace
 
 bool MovementCamera::loadContent(std::string_view text) {
-    CameraContent c{ZoomBulletTime, background1Speed, background2Speed, fieldOfView};
-    if (!engine::json::overlay(c, text, "camera content")) return false;
-    ZoomBulletTime = c.ZoomBulletTime;
-    background1Speed = c.background1Speed;
-    background2Speed = c.background2Speed;
-    fieldOfView = c.fieldOfView;
-    return true;
+    return overlayActorContent(CameraContent{this}, text, "camera content");
 }
 
 bool MovementCamera::loadContentFromResource(std::string_view path) {

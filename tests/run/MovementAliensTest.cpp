@@ -301,8 +301,10 @@ TEST(MovementAliensContent, ShippedValuesReadAndTheTopSpeedStaysAtLeastSixtyFive
     EXPECT_TRUE(aliens.followAliens);
     ASSERT_TRUE(aliens.loadContent(R"({"maxVelocity": 50})"));
     EXPECT_EQ(aliens.maxVelocity, 65);
-    EXPECT_FALSE(aliens.loadContent(R"({"incSpeed": 2, "warningDistance": true})"));
-    EXPECT_NE(aliens.incSpeed, 2);
+    const float inc = aliens.incSpeed;
+    EXPECT_FALSE(aliens.loadContent(R"({"incSpeed": 2, "followAliens": false, "warningDistance": true})"));
+    EXPECT_EQ(aliens.incSpeed, inc);
+    EXPECT_TRUE(aliens.followAliens);
 }
 
 }  // namespace

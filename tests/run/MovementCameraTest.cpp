@@ -224,9 +224,10 @@ TEST(MovementCameraContent, ShippedValuesReadAndABadTextChangesNothing) {
     EXPECT_LT(camera.ZoomBulletTime, 0);  // the swoop goes out, behind the resting place
     EXPECT_GT(camera.background1Speed, 0);
     const float zoom = camera.ZoomBulletTime;
-    EXPECT_FALSE(camera.loadContent(R"({"ZoomBulletTime": "far", "background1Speed": 9})"));
+    const float speed = camera.background1Speed;
+    EXPECT_FALSE(camera.loadContent(R"({"ZoomBulletTime": 3, "background1Speed": 9, "fieldOfView": "wide"})"));
     EXPECT_EQ(camera.ZoomBulletTime, zoom);
-    EXPECT_NE(camera.background1Speed, 9);
+    EXPECT_EQ(camera.background1Speed, speed);
 }
 
 }  // namespace
