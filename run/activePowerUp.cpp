@@ -1,25 +1,30 @@
 #include "run/activePowerUp.h"
 
-#include <string_view>
-
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "run/ManagerPowerUps.h"
 
-namespace {
+activePowerUp::activePowerUp() { expose("sendPowerUp", &activePowerUp::sendPowerUp); }
 
-// The first prop on the track with that tag whose x is at least `x`, in the order the props
-// were first made (the prop pool's order). Props on the track are the active ones.
-engine::GameObject* firstPropAhead(std::string_view tag, float x) {
-    for (engine::GameObject* prop : engine::World::current().findAllWithTag(tag))
-        if (prop->transform().position().x >= x) return prop;
-    return nullptr;
+PropPool* activePowerUp::pool() {
+    if (!terrain) terrain = engine::World::current().findObjectOfType<TerrainDisplayer>();
+    TerrainDisplayer* displayer = terrain.get();
+    PropPool* props = displayer && displayer->propPlacer ? displayer->propPlacer->pool.get() : nullptr;
+    if (!props && !warnedNoPool_) engine::log::error("activePowerUp: no prop pool to place the pickup in");
+    warnedNoPool_ = !props;
+    return props;
 }
 
-}  // namespace
-
-activePowerUp::activePowerUp() { expose("sendPowerUp", &activePowerUp::sendPowerUp); }
+PropPool::Entry* activePowerUp::firstPropAhead(std::string_view tag, float x) {
+    PropPool* props = pool();
+    if (!props) return nullptr;
+    for (PropPool::Entry& entry : props->Entries) {
+        engine::GameObject* prop = entry.Prop.get();
+        if (entry.IsSpawned && prop && prop->compareTag(tag) && prop->transform().position().x >= x) return &entry;
+    }
+    return nullptr;
+}
 
 float activePowerUp::pickupHeight(const DataGame::PowerUpBase& powerUp) const {
     const DataGame::FloatArray& heights = powerUp.spawnPosition;
@@ -44,18 +49,18 @@ bool activePowerUp::init(ManagerPowerUps& parentObj, const DataGame::PowerUpBase
     switch (type) {
         case DataGame::PT_TURBO_INVENCIBILITY:
         case DataGame::PT_MAGNETISM: {
-            engine::GameObject* obstacle = firstPropAhead("obstacle", newPosition.x);
+            PropPool::Entry* obstacle = firstPropAhead("obstacle", newPosition.x);
             if (!obstacle) return false;
             // The pickup takes the obstacle's place.
-            place = obstacle->transform().position();
-            obstacle->setActive(false);
+            place = obstacle->Prop->transform().position();
+            pool()->Release(*obstacle);
             place.y += pickupHeight(powerUp);
             break;
         }
         case DataGame::PT_BULLET_TIME: {
-            engine::GameObject* ramp = firstPropAhead("ramps", newPosition.x);
+            PropPool::Entry* ramp = firstPropAhead("ramps", newPosition.x);
             if (!ramp) return false;
-            place = ramp->transform().position() + kOverRamp;
+            place = ramp->Prop->transform().position() + kOverRamp;
             break;
         }
         default: return false;

@@ -2,6 +2,8 @@
 // One pickup of the track (one object per kind of power-up). Placing it takes the place of an
 // obstacle ahead (turbo, magnet) or hangs it over a ramp ahead (slow motion); when the cart
 // drives through it, the power-up manager starts the effect.
+#include <string_view>
+
 #include "engine/core/Vector3.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
@@ -9,6 +11,8 @@
 #include "engine/scene/Ref.h"
 #include "run/DataGame.h"
 #include "run/ManagerPowerUps.h"
+#include "run/PropPlacerPool.h"
+#include "run/TerrainDisplayer.h"
 
 class activePowerUp : public engine::Behaviour {
 public:
@@ -16,6 +20,7 @@ public:
     static constexpr engine::Vector3 kOverRamp{15, 7, 0};
 
     DataGame::powerUpType type = DataGame::PT_TURBO_INVENCIBILITY;  // content
+    engine::Ref<TerrainDisplayer> terrain;  // content: whose prop pool holds the track's props
     engine::Ref<ManagerPowerUps> parent;
     engine::Ref<engine::ParticleSystem> ps;  // the shared nut sparkle
 
@@ -31,4 +36,9 @@ public:
 
 private:
     float pickupHeight(const DataGame::PowerUpBase& powerUp) const;
+    PropPool* pool();
+    // The first prop on the track with that tag at or beyond x, in the pool's order.
+    PropPool::Entry* firstPropAhead(std::string_view tag, float x);
+
+    bool warnedNoPool_ = false;
 };

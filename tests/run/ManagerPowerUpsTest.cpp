@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "run/ManagerPowerUps.h"
 #include "run/MovementAliens.h"
 #include "run/MovementCamera.h"
+#include "run/PropPlacer.h"
+#include "run/Settings.h"
+#include "run/TerrainDisplayer.h"
 #include "run/activePowerUp.h"
 #include "services/SSoundManager.h"
 #include "tests/run/RunActorsFixture.h"
@@ -35,8 +39,19 @@ public:
     ManagerPowerUps& manager = managerObject.addComponent<ManagerPowerUps>();
     engine::GameObject& sparkleObject = world.createObject("NutParticles");
     engine::ParticleSystem& sparkle = sparkleObject.addComponent<engine::ParticleSystem>();
+    // The track's props come from the prop placer's pool; the displayer itself stays idle.
+    engine::GameObject& displayerObject = world.createObject("TerrainDisplayer");
+    TerrainDisplayer& displayer = addIdle<TerrainDisplayer>(displayerObject);
+    PropPool* pool = nullptr;
+
+    template <class T> T& addIdle(engine::GameObject& go) {
+        go.setActive(false);
+        return go.addComponent<T>();
+    }
 
     ManagerPowerUpsTest() {
+        displayer.propPlacer = PropPlacer::Create(Settings{}, world.random());
+        pool = displayer.propPlacer->pool.get();
         sparkle.playOnAwake = false;
         sparkle.stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
         flames.setActive(false);
@@ -55,6 +70,7 @@ public:
             auto& p = pickup.addComponent<activePowerUp>();
             p.type = type;
             p.ps = sparkle;
+            p.terrain = displayer;
             pickup.setActive(false);
             dataGame->getPowerUp(type)->setPickup(&pickup);
         }
@@ -62,10 +78,27 @@ public:
     DataGame::PowerUpBase& entry(PT type) { return *dataGame->getPowerUp(type); }
     engine::GameObject& pickup(PT type) { return *entry(type).pickup(); }
     const std::vector<std::string>& cartCalls() { return controller(car).calls; }
+    // A prop put on the track through the pool, cloned from a prefab of that tag.
+    engine::GameObject& placed(const std::string& tag, Vector3 at) {
+        engine::GameObject*& prefab = tag == "ramps" ? rampPrefab : obstaclePrefab;
+        if (!prefab) {
+            prefab = &world.createPrefab("pref_" + tag);
+            prefab->setTag(tag);
+            prefab->addComponent<engine::BoxCollider>().isTrigger = true;
+        }
+        return pool->Add(*prefab, at, 0, prefab->name(), false, false, false, nullptr);
+    }
+    const PropPool::Entry& entryOf(const engine::GameObject& prop) {
+        for (const PropPool::Entry& e : pool->Entries)
+            if (e.Prop.get() == &prop) return e;
+        throw std::runtime_error("not in the pool");
+    }
     // Obstacles every `every` units along the track.
     void obstacles(float from, float to, float every) {
-        for (float x = from; x <= to; x += every) prop("obstacle", "obstacle", {x, 1, 0});
+        for (float x = from; x <= to; x += every) placed("obstacle", {x, 1, 0});
     }
+    engine::GameObject* obstaclePrefab = nullptr;
+    engine::GameObject* rampPrefab = nullptr;
     int count(const std::string& call) { return static_cast<int>(std::count(cartCalls().begin(), cartCalls().end(), call)); }
 };
 
@@ -84,7 +117,7 @@ TEST_F(ManagerPowerUpsTest, OnlyBoughtPowerUpsTakePartEachCountingDownFromItsLev
 TEST_F(ManagerPowerUpsTest, APowerUpThatIsNotBoughtIsNeverPlaced) {
     buy(-1, -1, -1);
     obstacles(100, 4000, 100);
-    prop("ramp", "ramps", {500, 0, 0});
+    placed("ramps", {500, 0, 0});
     seconds(45);
     EXPECT_TRUE(manager.powerUps.empty());
     for (PT type : {DataGame::PT_TURBO_INVENCIBILITY, DataGame::PT_BULLET_TIME, DataGame::PT_MAGNETISM})
@@ -106,7 +139,11 @@ TEST_F(ManagerPowerUpsTest, TheMagnetTakesTheFirstObstacleFiftyAheadOnceItsTimeI
     const float expectedX = std::ceil((cartX + 50) / 100) * 100;
     EXPECT_FLOAT_EQ(at.x, expectedX);
     EXPECT_TRUE(at.y == 1 + 2 || at.y == 1 + 4 || at.y == 1 + 6) << at.y;
-    for (engine::GameObject* o : world.findAllWithTag("obstacle")) EXPECT_NE(o->transform().position().x, at.x);
+    for (const PropPool::Entry& e : pool->Entries)
+        if (e.Prop->transform().position().x == at.x) {
+            EXPECT_FALSE(e.IsSpawned);
+            EXPECT_FALSE(e.Prop->activeSelf());
+        }
     // The next placement waits for the pickup to be used and relaunched.
     EXPECT_EQ(entry(DataGame::PT_MAGNETISM).currentSpawnTime, 25);
 }
@@ -129,28 +166,33 @@ TEST_F(ManagerPowerUpsTest, WithoutAnObstacleFarEnoughAheadTheTurboIsTriedAgainE
     EXPECT_GT(entry(DataGame::PT_TURBO_INVENCIBILITY).currentSpawnTime, 1.8f);
     // Too close to count, then one far enough: taken at the next try.
     const float x = car.transform().position().x;
-    prop("near", "obstacle", {x + 60, 1, 0});
-    auto& far = prop("far", "obstacle", {x + 300, 1, 0});
+    placed("obstacle", {x + 60, 1, 0});
+    auto& far = placed("obstacle", {x + 300, 1, 0});
     seconds(0.5f);
     EXPECT_FALSE(entry(DataGame::PT_TURBO_INVENCIBILITY).isSpawned());  // the near one is behind cart + 50 now
     seconds(1.6f);
     EXPECT_TRUE(entry(DataGame::PT_TURBO_INVENCIBILITY).isSpawned());
     EXPECT_FALSE(far.activeSelf());
+    EXPECT_FALSE(entryOf(far).IsSpawned);
     EXPECT_FLOAT_EQ(pickup(DataGame::PT_TURBO_INVENCIBILITY).transform().position().x, x + 300);
 }
 
 TEST_F(ManagerPowerUpsTest, PickupHeightsComeFromTheCatalogue) {
     frames(1);
+    // Only what the pool has on the track counts: an obstacle of the scene outside it does not.
+    prop("stray", "obstacle", {60, 2, 0});
     std::set<float> magnetHeights;
     std::set<float> turboHeights;
     for (int i = 0; i < 40; ++i) {
-        auto& o = prop("obstacle", "obstacle", {100.0f + static_cast<float>(i), 2, 0});
+        auto& o = placed("obstacle", {100.0f + static_cast<float>(i), 2, 0});
         auto* placer = pickup(DataGame::PT_MAGNETISM).getComponent<activePowerUp>();
         ASSERT_TRUE(placer->init(manager, entry(DataGame::PT_MAGNETISM), {50, 0, 0}));
         EXPECT_FALSE(o.activeSelf());
+        EXPECT_FALSE(entryOf(o).IsSpawned);
+        EXPECT_EQ(pickup(DataGame::PT_MAGNETISM).transform().position().x, 100.0f + static_cast<float>(i));
         magnetHeights.insert(pickup(DataGame::PT_MAGNETISM).transform().position().y - 2);
 
-        prop("obstacle", "obstacle", {100.0f + static_cast<float>(i), 2, 0});
+        placed("obstacle", {100.0f + static_cast<float>(i), 2, 0});
         placer = pickup(DataGame::PT_TURBO_INVENCIBILITY).getComponent<activePowerUp>();
         ASSERT_TRUE(placer->init(manager, entry(DataGame::PT_TURBO_INVENCIBILITY), {50, 0, 0}));
         turboHeights.insert(pickup(DataGame::PT_TURBO_INVENCIBILITY).transform().position().y - 2);
@@ -162,12 +204,13 @@ TEST_F(ManagerPowerUpsTest, PickupHeightsComeFromTheCatalogue) {
     EXPECT_LE(*turboHeights.rbegin(), 6);
 
     // Slow motion hangs over a ramp ahead, which stays.
-    prop("behind", "ramps", {40, 0, 0});
-    auto& ramp = prop("ramp", "ramps", {200, 5, 1});
+    placed("ramps", {40, 0, 0});
+    auto& ramp = placed("ramps", {200, 5, 1});
     auto* placer = pickup(DataGame::PT_BULLET_TIME).getComponent<activePowerUp>();
     ASSERT_TRUE(placer->init(manager, entry(DataGame::PT_BULLET_TIME), {50, 0, 0}));
     EXPECT_EQ(pickup(DataGame::PT_BULLET_TIME).transform().position(), (Vector3{215, 12, 1}));
     EXPECT_TRUE(ramp.activeSelf());
+    EXPECT_TRUE(entryOf(ramp).IsSpawned);
 
     // A pickup of another kind has no place on the track.
     placer->type = DataGame::PT_FIRST_CHARACTER;
