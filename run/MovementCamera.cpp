@@ -64,7 +64,7 @@ void MovementCamera::update() {
     transform().setPosition({t.x + offset.x, t.y + offset.y, distanceZoomCamera});
 
     if (!bulletTime)
-        if (engine::GameObject* cam = cameraMain.get()) followJump(cam->transform(), engine::Time::deltaTime());
+        if (engine::Camera* cam = cameraMain.get()) followJump(*cam, engine::Time::deltaTime());
 
     scrollBackground(background1.get(), offSetBackground1, background1Speed, tilingXBackground1,
                      renderBackground1.get());
@@ -72,7 +72,8 @@ void MovementCamera::update() {
                      renderBackground2.get());
 }
 
-void MovementCamera::followJump(engine::Transform& camera, float dt) {
+void MovementCamera::followJump(engine::Camera& lens, float dt) {
+    engine::Transform& camera = lens.transform();
     const bool rising = carAscendent && carAscendent();
     if (rising) {
         // Pull back by a growing step until the depth limit; at or beyond it, hold.
@@ -86,14 +87,14 @@ void MovementCamera::followJump(engine::Transform& camera, float dt) {
             engine::Vector3 angles = camera.localEulerAngles();
             angles.x += 20 * engine::Mathf::Clamp01(0.3f * dt);
             camera.setLocalEulerAngles(angles);
-            fieldOfView = engine::Mathf::Lerp(fieldOfView, kRisingFieldOfView, 0.3f * dt);
+            lens.fieldOfView = engine::Mathf::Lerp(lens.fieldOfView, kRisingFieldOfView, 0.3f * dt);
         }
     } else if (back) {
         velocityZoomOut = 0;
         camera.setLocalPosition(
             engine::Vector3::Lerp(camera.localPosition(), {-valueZoom, 0, valueZoom}, engine::Mathf::Clamp01(1.5f * dt)));
         camera.setLocalEulerAngles(engine::Vector3::Slerp(camera.localEulerAngles(), engine::Vector3::zero(), 1.5f * dt));
-        fieldOfView = engine::Mathf::Lerp(fieldOfView, kRestingFieldOfView, 1.5f * dt);
+        lens.fieldOfView = engine::Mathf::Lerp(lens.fieldOfView, kRestingFieldOfView, 1.5f * dt);
     } else {
         invoke("backPosition", 0.5f);
     }
@@ -130,12 +131,13 @@ void MovementCamera::startBulletTimeCamera(float incr) {
     else if (valueZoom == dg->zoomCharacter_2())
         restTime = 0.85f;
 
-    engine::GameObject* cam = cameraMain.get();
-    if (!cam) {
+    engine::Camera* lens = cameraMain.get();
+    if (!lens) {
         engine::log::error("MovementCamera: no camera to swoop");
         return;
     }
     STweenManager* tw = STweenManager::GetInstance();
+    engine::GameObject* cam = &lens->gameObject();
     tw->tweenMoveTo(cam, {kSwoopX, 0, ZoomBulletTime}, kSwoopSeconds, 0, STweenManager::ET_CUBIC_OUT, true);
     tw->tweenMoveTo(cam, {0, 0, valueZoom}, kSwoopSeconds, dg->bulletTimer() + incr - restTime,
                     STweenManager::ET_CUBIC_IN, true);
@@ -160,7 +162,6 @@ struct CameraContent {
         v("ZoomBulletTime", c->ZoomBulletTime);
         v("background1Speed", c->background1Speed);
         v("background2Speed", c->background2Speed);
-        v("fieldOfView", c->fieldOfView);
     }
 };
 

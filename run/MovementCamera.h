@@ -9,6 +9,7 @@
 
 #include "engine/core/Vector3.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -20,9 +21,7 @@ class MovementCamera : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> target;         // what the rig follows; the cart from cart set-up
     engine::Ref<engine::GameObject> movementCar;   // the cart; set by the cart
-    engine::Ref<engine::GameObject> cameraMain;    // the camera, a child of the rig
-    // The camera's field of view, degrees. Kept here until the camera component carries it.
-    float fieldOfView = 60;
+    engine::Ref<engine::Camera> cameraMain;        // the camera, a child of the rig
     float ZoomBulletTime = 15;                     // camera local z at the widest point of the swoop
     engine::Ref<engine::Rigidbody> rigidBody;      // the cart's body; its speed scrolls the backgrounds
     engine::Ref<engine::Transform> background1;
@@ -64,8 +63,8 @@ public:
     void changeTarget(engine::Transform& newTarget);
     void backPosition() { back = true; }
 
-    // Content values (ZoomBulletTime, the background speeds, the camera's resting pose and
-    // field of view) from JSON text; see content/actors/camera.json. A text that does not
+    // Content values (ZoomBulletTime, the background speeds) from JSON text; see
+    // content/actors/camera.json. A text that does not
     // read changes nothing and logs one line.
     bool loadContent(std::string_view text);
     bool loadContentFromResource(std::string_view path = kContentResource);
@@ -73,7 +72,7 @@ public:
 
 private:
     engine::GameObject* cart() const;
-    void followJump(engine::Transform& camera, float dt);
+    void followJump(engine::Camera& camera, float dt);
     void scrollBackground(engine::Transform* layer, engine::Vector3 offset, float speed, float& tiling,
                           engine::MeshRenderer* renderer);
 };

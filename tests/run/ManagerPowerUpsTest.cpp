@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Time.h"
 #include "run/BulletTime.h"
@@ -269,7 +270,7 @@ TEST_F(ManagerPowerUpsTest, SlowMotionHoldsTheTimeScaleAndAFineStepForHalfItsTim
     auto& rig = world.createObject("CameraRig");
     auto& lens = world.createObject("Main Camera", &rig.transform());
     auto& camera = rig.addComponent<MovementCamera>();
-    camera.cameraMain = lens;
+    camera.cameraMain = &lens.addComponent<engine::Camera>();
     slowMotion.containerCamera = camera;
     frames(1);
     const float normalStep = engine::Time::fixedDeltaTime();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Time.h"
@@ -24,12 +25,13 @@ public:
     engine::GameObject& car = cart({0, 1, 0}, {45, 0, 0});
     engine::GameObject& rig = world.createObject("CameraRig");
     engine::GameObject& lens = world.createObject("Main Camera", &rig.transform());
+    engine::Camera& view = lens.addComponent<engine::Camera>();
     MovementCamera& camera = rig.addComponent<MovementCamera>();
 
     MovementCameraTest() {
         camera.target = car.transform();
         camera.movementCar = car;
-        camera.cameraMain = lens;
+        camera.cameraMain = view;
         camera.carAscendent = [this] { return controller(car).Ascendent; };
     }
     void rising(bool on) { controller(car).Ascendent = on; }
@@ -63,14 +65,14 @@ TEST_F(MovementCameraTest, PullsBackWhileTheCartRisesUntilTheZoomLimit) {
     ASSERT_LE(cam().localPosition().z, -18.0f);
     expectNear(cam().localPosition(), {back / 1.5f, -back / 1.5f, -back}, 1e-3f);
     EXPECT_NEAR(cam().localEulerAngles().x, 95 * 20 * 0.3f / 60, 1e-3f);
-    EXPECT_GT(camera.fieldOfView, 60);
+    EXPECT_GT(view.fieldOfView, 60);
     EXPECT_FALSE(camera.isInvoking("backPosition"));
 
     // Beyond the limit a rising cart changes nothing.
-    const float fov = camera.fieldOfView;
+    const float fov = view.fieldOfView;
     frames(30);
     expectNear(cam().localPosition(), {back / 1.5f, -back / 1.5f, -back}, 1e-3f);
-    EXPECT_EQ(camera.fieldOfView, fov);
+    EXPECT_EQ(view.fieldOfView, fov);
 }
 
 TEST_F(MovementCameraTest, ComesBackHalfASecondAfterTheRiseToTheRidersRestingPlace) {
@@ -91,7 +93,7 @@ TEST_F(MovementCameraTest, ComesBackHalfASecondAfterTheRiseToTheRidersRestingPla
     seconds(8);
     expectNear(cam().localPosition(), {0, 0, 0}, 1e-2f);
     expectNear(cam().localEulerAngles(), {0, 0, 0}, 1e-2f);
-    EXPECT_NEAR(camera.fieldOfView, 60, 1e-2f);
+    EXPECT_NEAR(view.fieldOfView, 60, 1e-2f);
 
     // With one rider aboard the camera rests at (5, 0, -5).
     camera.changeZoom(1);
@@ -225,7 +227,7 @@ TEST(MovementCameraContent, ShippedValuesReadAndABadTextChangesNothing) {
     EXPECT_GT(camera.background1Speed, 0);
     const float zoom = camera.ZoomBulletTime;
     const float speed = camera.background1Speed;
-    EXPECT_FALSE(camera.loadContent(R"({"ZoomBulletTime": 3, "background1Speed": 9, "fieldOfView": "wide"})"));
+    EXPECT_FALSE(camera.loadContent(R"({"ZoomBulletTime": 3, "background1Speed": 9, "background2Speed": "fast"})"));
     EXPECT_EQ(camera.ZoomBulletTime, zoom);
     EXPECT_EQ(camera.background1Speed, speed);
 }
