@@ -15,7 +15,7 @@ BulletTime::BulletTime() {
 }
 
 void BulletTime::awake() {
-    // A stop that comes without a start must bring back the normal step, never a step of 0.
+    // A stop that comes without a start keeps the step the scene runs at.
     oldFixedDeltaTime = engine::Time::fixedDeltaTime();
 }
 

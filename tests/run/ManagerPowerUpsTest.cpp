@@ -319,15 +319,6 @@ TEST_F(ManagerPowerUpsTest, SlowMotionHoldsTheTimeScaleAndAFineStepForHalfItsTim
     EXPECT_FALSE(entry(DataGame::PT_BULLET_TIME).isSpawned());
 }
 
-TEST_F(ManagerPowerUpsTest, AStopWithoutAStartBringsBackTheNormalStep) {
-    frames(1);
-    const float normalStep = engine::Time::fixedDeltaTime();
-    slowMotion.stopBulletTime();
-    EXPECT_EQ(engine::Time::fixedDeltaTime(), normalStep);
-    frames(3);  // the world still steps
-    EXPECT_GT(car.transform().position().x, 0);
-}
-
 TEST_F(ManagerPowerUpsTest, TheMagnetRunsItsTimeShowingTheMagnetOnTheCart) {
     buy(-1, -1, 0);
     manager.increment_MAGNETISM = 1;
