@@ -9,6 +9,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "engine/scene/Transform.h"
+#include "run/MovementAliens.h"
+#include "run/recollectNuts.h"
 #include "scenes/PlaySceneStats.h"
 
 namespace {
@@ -63,6 +66,14 @@ std::uint64_t Summary::stateHash64(engine::World& world) {
     engine::Random::State r = world.random().state();
     h.u64(r.state);
     h.u64(r.increment);
+    if (auto* aliens = world.findObjectOfType<MovementAliens>()) {
+        h.vec(aliens->transform().position());
+        h.quat(aliens->transform().rotation());
+        h.f32(aliens->velocityAliens);
+        h.f32(aliens->maxVelocity);
+        h.i64(aliens->state);
+    }
+    if (auto* tally = world.findObjectOfType<recollectNuts>()) h.f32(tally->coinsTotal);
     // Asked only of a world that has physics: asking would create it.
     if (auto* physics = world.system<engine::Physics>()) h.u64(physics->stateHash());
     return h.value();
@@ -71,7 +82,8 @@ std::uint64_t Summary::stateHash64(engine::World& world) {
 void Summary::observe(engine::World& world) {
     figures.clear();
     notMeasured.clear();
-    if (PlaySceneStats* stats = PlaySceneStats::instance()) {
+    PlaySceneStats* stats = PlaySceneStats::instance();
+    if (stats) {
         for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
             auto figure = static_cast<PlaySceneStats::Figure>(f);
             figures[PlaySceneStats::figureName(figure)] = stats->count(figure);
@@ -80,6 +92,7 @@ void Summary::observe(engine::World& world) {
         aliensCaught = stats->aliensCaught();
         aliensCaughtFrame = stats->aliensCaughtFrame();
         aliensCaughtSeconds = aliensCaught ? stats->aliensCaughtSeconds() : -1;
+        if (stats->hasNuts()) nuts = stats->nuts();
     } else {
         for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
             auto figure = static_cast<PlaySceneStats::Figure>(f);
@@ -88,7 +101,7 @@ void Summary::observe(engine::World& world) {
         }
     }
     notMeasured.emplace_back("distance");
-    notMeasured.emplace_back("nuts");
+    if (!stats || !stats->hasNuts()) notMeasured.emplace_back("nuts");
     gameSeconds = world.timeState().time;
     stateHash = hex(stateHash64(world));
 }

@@ -11,11 +11,18 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "riders/ComboManager.h"
+#include "riders/DemoScene.h"
 #include "riders/CombosData.h"
 #include "riders/comboTextBehaviour.h"
 #include "run/DataGame.h"
 #include "run/ManagerLevelMeters.h"
+#include "run/UIWarningAlien.h"
 #include "run/recollectNuts.h"
+#include "riders/UIGameVariables.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "scenes/PlaySceneParts.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 
@@ -27,24 +34,32 @@ void defineLayers(engine::World& world, const PlaySceneValues& values) {
     if (world.nameToLayer(kTerrainLayer) < 0) world.defineLayer(values.terrainLayer, kTerrainLayer);
 }
 
-template <class T> T& ordered(T& component, const PlaySceneValues& values, const char* name) {
-    component.setExecutionOrder(values.orderOf(name));
-    return component;
-}
-
-// The run's heads-up objects that the ride reports into: the nut tally and the two combo
-// captions.
+// The run's display as far as the ride needs it: the conductor, the nut tally under the
+// display, the two combo captions, the shared nut sparkle and the alien warning.
 struct Ui {
-    recollectNuts* nuts = nullptr;
     comboTextBehaviour* captions[2] = {nullptr, nullptr};
 };
 
-Ui buildUi(engine::World& world) {
+Ui buildUi(PlaySceneBuild& b, ManagerLevelMeters& levels) {
+    engine::World& world = b.world;
     Ui ui;
     auto& root = world.createObject("UI");
-    ui.nuts = &world.createObject("Nuts", &root.transform()).addComponent<recollectNuts>();
+    b.ui = &root;
+    ordered(root.addComponent<DemoScene>(), b.values, "DemoScene").levelMeters = levels;
+    auto& hud = world.createObject("HUD_Game", &root.transform());
+    ordered(hud.addComponent<UIGameVariables>(), b.values, "UIGameVariables");
+    auto& nuts = world.createObject("Nuts", &hud.transform());
+    world.createObject("NutsText", &nuts.transform()).addComponent<engine::Text>();
+    b.nuts = &ordered(nuts.addComponent<recollectNuts>(), b.values, "recollectNuts");
     ui.captions[0] = &world.createObject("Combo1", &root.transform()).addComponent<comboTextBehaviour>();
     ui.captions[1] = &world.createObject("Combo2", &root.transform()).addComponent<comboTextBehaviour>();
+    auto& sparkle = world.createObject("NutParticles", &root.transform()).addComponent<engine::ParticleSystem>();
+    sparkle.playOnAwake = false;
+    b.nutSparkle = &sparkle;
+    auto& warning = world.createObject("WarningAlien", &hud.transform());
+    auto& image = warning.addComponent<engine::Image>();
+    b.alienWarning = &warning.addComponent<UIWarningAlien>();
+    b.alienWarning->warningImage = image;
     return ui;
 }
 
@@ -76,7 +91,12 @@ void buildPlayScene(engine::World& world) {
     // starts).
     engine::Physics::of(world).setGravity({0, -dataGame.forceDownImpulse(), 0});
 
-    Ui ui = buildUi(world);
+    auto& levels = world.createObject("ManagerLevelMeters");
+    auto& meters = ordered(levels.addComponent<ManagerLevelMeters>(), values, "ManagerLevelMeters");
+    meters.loadTablesFromResource(values.levels);
+
+    PlaySceneBuild build{world, values, dataGame};
+    Ui ui = buildUi(build, meters);
 
     auto& combos = world.createObject("ComboManager");
     auto& judge = ordered(combos.addComponent<ComboManager>(), values, "ComboManager");
@@ -84,8 +104,9 @@ void buildPlayScene(engine::World& world) {
     auto table = std::make_shared<CombosData>();
     if (table->loadFromResource(values.combos)) judge.data = table;
 
-    auto& levels = world.createObject("ManagerLevelMeters");
-    ordered(levels.addComponent<ManagerLevelMeters>(), values, "ManagerLevelMeters").loadTablesFromResource(values.levels);
+    buildPlayCamera(build);
+    buildPlayTrack(build);
+    buildPlayActors(build);
 
     auto& stats = world.createObject("PlaySceneStats");
     ordered(stats.addComponent<PlaySceneStats>(), values, "PlaySceneStats");

@@ -3,6 +3,9 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "riders/ComboManager.h"
+#include "run/DataGame.h"
+#include "run/MovementAliens.h"
+#include "run/recollectNuts.h"
 
 namespace {
 constexpr const char* kFigureNames[PlaySceneStats::kFigureCount] = {
@@ -23,11 +26,30 @@ const char* PlaySceneStats::figureName(Figure figure) {
 
 void PlaySceneStats::awake() { gameObject().world().registerInstance(*this); }
 
+namespace {
+constexpr float kNotInForce = -2;
+// The power-ups counted when they come into force, and their figures.
+constexpr struct {
+    DataGame::powerUpType type;
+    PlaySceneStats::Figure figure;
+} kPowerUps[] = {
+    {DataGame::PT_TURBO_INVENCIBILITY, PlaySceneStats::TurboTaken},
+    {DataGame::PT_BULLET_TIME, PlaySceneStats::SlowMotionTaken},
+    {DataGame::PT_MAGNETISM, PlaySceneStats::MagnetTaken},
+    {DataGame::PT_TURBO_INVENCIBILITY_TURNCAR, PlaySceneStats::TurnTurbos},
+};
+}  // namespace
+
 void PlaySceneStats::start() {
+    engine::World& world = gameObject().world();
     if (ComboManager::instance()) {
         canSee(GoodCombos);
         canSee(BadCombos);
     }
+    if (DataGame::instance())
+        for (const auto& p : kPowerUps) canSee(p.figure);
+    powerUpTimers_.fill(kNotInForce);
+    if (world.findObjectOfType<recollectNuts>()) nuts_ = 0;
 }
 
 void PlaySceneStats::report(Figure figure, int n) {
@@ -46,6 +68,37 @@ std::vector<std::string> PlaySceneStats::notMeasured() const {
 void PlaySceneStats::lateUpdate() {
     ++frames_;
     observeCombos();
+    observePowerUps();
+    observeAliens();
+    if (nuts_ >= 0)
+        if (auto* tally = gameObject().world().findObjectOfType<recollectNuts>()) nuts_ = tally->getCoins();
+}
+
+// A kind of power-up is taken when it comes into force, or when it is put in force again
+// while it runs (its timer starts afresh).
+void PlaySceneStats::observePowerUps() {
+    DataGame* data = DataGame::instance();
+    if (!data) return;
+    for (const auto& p : kPowerUps) {
+        float timer = kNotInForce;
+        for (const DataGame::PowerUpBase& active : data->activePowerUps)
+            if (active.type == p.type) timer = active.timer;
+        float& before = powerUpTimers_[static_cast<std::size_t>(p.type)];
+        if (timer != kNotInForce && (before == kNotInForce || timer > before)) add(p.figure);
+        before = timer;
+    }
+}
+
+// The aliens stop for good when they have the cart.
+void PlaySceneStats::observeAliens() {
+    if (caughtFrame_ >= 0) return;
+    auto* aliens = gameObject().world().findObjectOfType<MovementAliens>();
+    if (!aliens || !aliens->followAliens) return;
+    if (aliens->isStop && !aliensStopped_) {
+        caughtFrame_ = frames_;
+        caughtSeconds_ = engine::Time::time();
+    }
+    aliensStopped_ = aliens->isStop;
 }
 
 // The judge empties its list of tricks only when it pays a good combo, and marks the combo

@@ -57,11 +57,16 @@ public:
     double aliensCaughtSeconds() const { return caughtSeconds_; }
     // Frames observed since the ride started.
     long framesObserved() const { return frames_; }
+    // The run's nuts (the tally's whole number), when the scene has a tally.
+    bool hasNuts() const { return nuts_ >= 0; }
+    int nuts() const { return nuts_; }
 
 private:
     void add(Figure figure, int n = 1) { counts_[static_cast<std::size_t>(figure)] += n; }
     void canSee(Figure figure) { measured_[static_cast<std::size_t>(figure)] = true; }
     void observeCombos();
+    void observePowerUps();
+    void observeAliens();
 
     std::array<int, kFigureCount> counts_{};
     std::array<bool, kFigureCount> measured_{};
@@ -72,4 +77,8 @@ private:
     // The combo judge as it was after the last frame.
     std::size_t comboListSize_ = 0;
     bool comboFinished_ = false;
+    // Seconds left of each power-up kind in force after the last frame (-2: not in force).
+    std::array<float, 12> powerUpTimers_{};
+    bool aliensStopped_ = false;
+    int nuts_ = -1;
 };
