@@ -91,7 +91,7 @@ public:
         static const std::set<std::string, std::less<>> known = {
             "name", "shape", "size", "segments", "rings", "inner", "arc", "position", "rotation", "scale",
             "color", "texture", "textureSize", "tiling", "offset", "material", "lit", "queue", "shadows",
-            "active", "children"};
+            "visible", "active", "children"};
         for (const auto& [key, value] : p.items())
             if (!known.count(key)) throw Invalid{where + "." + key, "unknown key"};
 
@@ -117,7 +117,7 @@ public:
             out.shape = spec;
         } else {
             for (const char* key : {"size", "segments", "rings", "inner", "arc", "color", "texture", "textureSize",
-                                    "tiling", "offset", "material", "lit", "queue", "shadows"})
+                                    "tiling", "offset", "material", "lit", "queue", "shadows", "visible"})
                 if (p.contains(key)) throw Invalid{at + "." + key, "a joint without a shape has no surface"};
         }
         if (p.contains("position")) out.position = vector(p["position"], at + ".position", false);
@@ -152,6 +152,7 @@ public:
         if (p.contains("lit")) m.lit = boolean(p["lit"], at + ".lit");
         if (p.contains("queue")) m.queue = integer(p["queue"], at + ".queue", 0, 5000);
         if (p.contains("shadows")) out.castShadows = boolean(p["shadows"], at + ".shadows");
+        if (p.contains("visible")) out.visible = boolean(p["visible"], at + ".visible");
         if (p.contains("active")) out.active = boolean(p["active"], at + ".active");
         if (p.contains("children")) out.children = parts(p["children"], at + ".children", depth + 1);
         return out;
@@ -274,6 +275,7 @@ void ModelBuilder::buildPart(const ModelPart& part, Transform& parent, bool asPr
         auto& renderer = go.addComponent<MeshRenderer>();
         renderer.sharedMaterial = material(part.material);
         renderer.castShadows = part.castShadows;
+        if (!part.visible) renderer.setEnabled(false);
     }
     for (const ModelPart& child : part.children) buildPart(child, t, asPrefab);
     if (!part.active) go.setActive(false);

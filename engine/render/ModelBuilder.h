@@ -20,7 +20,8 @@
 // "scale" (a vector or one number), "color" ("#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1),
 // "texture" (a texture name), "textureSize" [w, h], "tiling", "offset", "material" (the
 // material's name; by default one made from the colour and texture), "lit" (true), "queue"
-// (render queue), "shadows" (true), "active" (true), "children". Unknown keys are errors, so a
+// (render queue), "shadows" (true), "visible" (true: whether its renderer starts enabled, for
+// meshes that a behaviour shows on cue, such as eyelids), "active" (true), "children". Unknown keys are errors, so a
 // misspelt key never passes unseen.
 //
 // Parts with the same primitive and size share one mesh, and parts with the same material
@@ -70,6 +71,7 @@ struct ModelPart {
     Vector3 scale = Vector3::one();
     ModelMaterial material;
     bool castShadows = true;
+    bool visible = true;  // the renderer starts enabled
     bool active = true;
     std::vector<ModelPart> children;
 };
