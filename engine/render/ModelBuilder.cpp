@@ -259,7 +259,7 @@ std::shared_ptr<Material> ModelBuilder::material(const ModelMaterial& spec) {
     m->mainTextureScale = spec.tiling;
     m->mainTextureOffset = spec.offset;
     m->renderQueue = spec.queue;
-    // LIT_PENDING m->lit = spec.lit;
+    m->lit = spec.lit;
     materials_.emplace(std::move(key), m);
     return m;
 }

@@ -18,6 +18,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelBuilder.h"
+#include "engine/render/TextureRecipe.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -246,15 +247,26 @@ TEST_F(ModelsContentTest, CartsHaveTheirWheelsAtTheMounts) {
 }
 
 TEST_F(ModelsContentTest, TexturedPartsNameShippedRecipesAndTheFiveLayersAreThere) {
-    std::set<std::string> textures;
+    // Each texture with the size the parts that show it were told.
+    std::map<std::string, std::pair<int, int>> textures;
     for (const std::string& file : modelFiles()) {
         const engine::ModelDescription* d = builder.description("models/" + file);
         ASSERT_TRUE(d) << file;
         for (const auto& [path, part] : d->flatten())
-            if (!part->material.texture.empty()) textures.insert(part->material.texture);
+            if (!part->material.texture.empty())
+                textures[part->material.texture] = {part->material.textureWidth, part->material.textureHeight};
     }
     ASSERT_FALSE(textures.empty());
-    for (const std::string& t : textures) EXPECT_TRUE(world.resources().exists("textures/recipes/" + t)) << t;
+    for (const auto& [t, size] : textures) {
+        auto recipe = world.resources().loadText("textures/recipes/" + t);
+        ASSERT_TRUE(recipe) << t;
+        engine::log::ScopedCapture capture;
+        auto texture = engine::generateTexture(*recipe, t);
+        ASSERT_TRUE(texture) << t;
+        EXPECT_EQ(capture.size(), 0u) << t;
+        EXPECT_EQ(texture->width, size.first) << t;
+        EXPECT_EQ(texture->height, size.second) << t;
+    }
 
     GameObject& layers = model("parallax");
     for (int i = 1; i <= 5; ++i) {
