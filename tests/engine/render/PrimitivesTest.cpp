@@ -30,17 +30,18 @@ struct Case {
 
 Vector3 origin(Vector3) { return {}; }
 
+PrimitiveSpec makeSpec(PrimitiveKind k, Vector3 size, int segments = 0, float inner = 0.5f, float arc = 360) {
+    PrimitiveSpec s;
+    s.kind = k;
+    s.size = size;
+    s.segments = segments;
+    s.inner = inner;
+    s.arc = arc;
+    return s;
+}
+
 std::vector<Case> cases() {
     constexpr float pi = std::numbers::pi_v<float>;
-    auto spec = [](PrimitiveKind k, Vector3 size, int segments = 0, float inner = 0.5f, float arc = 360) {
-        PrimitiveSpec s;
-        s.kind = k;
-        s.size = size;
-        s.segments = segments;
-        s.inner = inner;
-        s.arc = arc;
-        return s;
-    };
     // The axis segment of a capsule 0.6 wide and 2 tall: its ends are round with radius 0.3.
     Core capsuleAxis = [](Vector3 p) { return Vector3(0, std::clamp(p.y, -0.7f, 0.7f), 0); };
     // The centre line of a ring 2 across with a hole of 1: radius 0.75, clamped inside its arc.
@@ -59,20 +60,20 @@ std::vector<Case> cases() {
         return flat.normalized() * 0.375f;
     };
     return {
-        {"box", spec(PrimitiveKind::Box, {2, 1, 0.5f}), origin},
-        {"sphere stretched", spec(PrimitiveKind::Sphere, {1, 2, 0.5f}), origin},
-        {"sphere coarse", spec(PrimitiveKind::Sphere, {1, 1, 1}, 5), origin},
-        {"cylinder smooth", spec(PrimitiveKind::Cylinder, {1, 3, 1}), origin},
-        {"cylinder faceted", spec(PrimitiveKind::Cylinder, {2, 0.2f, 2}, 6), origin},
-        {"capsule", spec(PrimitiveKind::Capsule, {0.6f, 2, 0.6f}), capsuleAxis},
-        {"cone smooth", spec(PrimitiveKind::Cone, {1, 2, 1}), origin},
-        {"cone faceted", spec(PrimitiveKind::Cone, {1, 1, 1}, 4), origin},
-        {"wedge", spec(PrimitiveKind::Wedge, {3, 1, 2}), [](Vector3) { return Vector3(0.5f, -1.0f / 6, 0); }},
-        {"ring", spec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16), ringCentre(360, 16)},
-        {"ring half", spec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16, 0.5f, 180), ringCentre(180, 16)},
-        {"tube hex", spec(PrimitiveKind::Tube, {1, 0.4f, 1}, 6), tubeWall},
-        {"tube smooth", spec(PrimitiveKind::Tube, {1, 0.4f, 1}, 20), tubeWall},
-        {"quad", spec(PrimitiveKind::Quad, {4, 2, 0}), [](Vector3 p) { return Vector3(p.x, p.y, 1); }, false},
+        {"box", makeSpec(PrimitiveKind::Box, {2, 1, 0.5f}), origin},
+        {"sphere stretched", makeSpec(PrimitiveKind::Sphere, {1, 2, 0.5f}), origin},
+        {"sphere coarse", makeSpec(PrimitiveKind::Sphere, {1, 1, 1}, 5), origin},
+        {"cylinder smooth", makeSpec(PrimitiveKind::Cylinder, {1, 3, 1}), origin},
+        {"cylinder faceted", makeSpec(PrimitiveKind::Cylinder, {2, 0.2f, 2}, 6), origin},
+        {"capsule", makeSpec(PrimitiveKind::Capsule, {0.6f, 2, 0.6f}), capsuleAxis},
+        {"cone smooth", makeSpec(PrimitiveKind::Cone, {1, 2, 1}), origin},
+        {"cone faceted", makeSpec(PrimitiveKind::Cone, {1, 1, 1}, 4), origin},
+        {"wedge", makeSpec(PrimitiveKind::Wedge, {3, 1, 2}), [](Vector3) { return Vector3(0.5f, -1.0f / 6, 0); }},
+        {"ring", makeSpec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16), ringCentre(360, 16)},
+        {"ring half", makeSpec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16, 0.5f, 180), ringCentre(180, 16)},
+        {"tube hex", makeSpec(PrimitiveKind::Tube, {1, 0.4f, 1}, 6), tubeWall},
+        {"tube smooth", makeSpec(PrimitiveKind::Tube, {1, 0.4f, 1}, 20), tubeWall},
+        {"quad", makeSpec(PrimitiveKind::Quad, {4, 2, 0}), [](Vector3 p) { return Vector3(p.x, p.y, 1); }, false},
     };
 }
 
@@ -195,29 +196,16 @@ TEST(Primitives, ShadingDarkensTowardsTheBottomAndIsRepeatable) {
 }
 
 TEST(Primitives, BadSpecsAreRefusedAndGiveNothing) {
-    struct Bad {
-        PrimitiveKind kind;
-        Vector3 size;
-        int segments;
-        float inner;
-        float arc;
+    const PrimitiveSpec bad[] = {
+        makeSpec(PrimitiveKind::Box, {0, 1, 1}),
+        makeSpec(PrimitiveKind::Sphere, {1, -1, 1}),
+        makeSpec(PrimitiveKind::Cylinder, {1, 1, NAN}),
+        makeSpec(PrimitiveKind::Cone, {1, 1, 1}, 2),
+        makeSpec(PrimitiveKind::Tube, {1, 1, 1}, 6, 1.0f),
+        makeSpec(PrimitiveKind::Ring, {1, 1, 1}, 0, 0.5f, 0),
+        makeSpec(PrimitiveKind::Quad, {1, 0, 0}),
     };
-    const Bad bad[] = {
-        {PrimitiveKind::Box, {0, 1, 1}, 0, 0.5f, 360},
-        {PrimitiveKind::Sphere, {1, -1, 1}, 0, 0.5f, 360},
-        {PrimitiveKind::Cylinder, {1, 1, NAN}, 0, 0.5f, 360},
-        {PrimitiveKind::Cone, {1, 1, 1}, 2, 0.5f, 360},
-        {PrimitiveKind::Tube, {1, 1, 1}, 6, 1.0f, 360},
-        {PrimitiveKind::Ring, {1, 1, 1}, 0, 0.5f, 0},
-        {PrimitiveKind::Quad, {1, 0, 0}, 0, 0.5f, 360},
-    };
-    for (const Bad& b : bad) {
-        PrimitiveSpec s;
-        s.kind = b.kind;
-        s.size = b.size;
-        s.segments = b.segments;
-        s.inner = b.inner;
-        s.arc = b.arc;
+    for (const PrimitiveSpec& s : bad) {
         SCOPED_TRACE(s.key());
         EXPECT_TRUE(engine::checkPrimitive(s).has_value());
         EXPECT_TRUE(engine::makePrimitive(s).vertices.empty());
