@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelBuilder.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -39,6 +40,13 @@ void buildPlayCamera(PlaySceneBuild& b) {
 
 namespace {
 
+// An object with the looks content gives it: the model's root, or a bare object.
+GameObject& looks(PlaySceneBuild& b, const std::string& object, engine::Transform* parent) {
+    const std::string model = b.values.modelOf(object);
+    GameObject* go = model.empty() ? nullptr : engine::ModelBuilder::of(b.world).load(model, parent);
+    return go ? *go : b.world.createObject(object, parent);
+}
+
 // The group: its catch volume (tag "Aliens"), the aliens themselves, and the effects that
 // die away when they have the cart.
 void aliens(PlaySceneBuild& b) {
@@ -52,7 +60,8 @@ void aliens(PlaySceneBuild& b) {
     volume.center = a.volume.center;
     volume.isTrigger = true;
     for (int i = 0; i < a.models; ++i) {
-        GameObject& alien = b.world.createObject("Alien" + std::to_string(i + 1), &group.transform());
+        GameObject& alien = looks(b, "Alien", &group.transform());
+        alien.setName("Alien" + std::to_string(i + 1));
         alien.transform().setLocalPosition({-a.spacing * static_cast<float>(i), 0, 0});
         auto& animator = alien.addComponent<engine::Animator>();
         animator.loadController("anim/alien");
@@ -85,6 +94,7 @@ void powerUps(PlaySceneBuild& b) {
         auto& volume = pickup.addComponent<engine::SphereCollider>();
         volume.isTrigger = true;
         volume.radius = b.values.powerUps.pickupRadius;
+        looks(b, pickup.name(), &pickup.transform());
         auto& p = pickup.addComponent<activePowerUp>();
         p.type = type;
         p.terrain = b.track;

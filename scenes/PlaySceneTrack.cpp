@@ -1,5 +1,6 @@
 // The track of the play scene: the props the placer clones (obstacles, ramps, mud, rope
-// posts, nuts) and the terrain displayer that streams ground and props around the view.
+// posts, nuts), each the shipped model of its name with its volumes and behaviours, and the
+// terrain displayer that streams ground and props around the view.
 //
 // What the cart's ground ray may meet is on the default layers: the ground, the ramps and
 // their launch edges, the mud and the ropes (the last three as trigger volumes, which that
@@ -9,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Mathf.h"
-#include "engine/core/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ModelBuilder.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -32,98 +33,77 @@ namespace {
 
 using Box = PlaySceneValues::Box;
 
-// A closed box, each face wound so that its front (the side rays and wheels meet) looks out.
-std::shared_ptr<engine::Mesh> boxMesh(const std::string& name, Vector3 size, Vector3 center) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = name;
-    const Vector3 h = size * 0.5f;
-    // Corners by bits: x (1), y (2), z (4).
-    for (int i = 0; i < 8; ++i)
-        mesh->vertices.push_back(center + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
-    // Each face as a quad a, b, c, d whose turn a -> b -> c points out by the cross product.
-    const int quads[6][4] = {
-        {2, 6, 7, 3},  // +y
-        {0, 1, 5, 4},  // -y
-        {1, 3, 7, 5},  // +x
-        {0, 4, 6, 2},  // -x
-        {4, 5, 7, 6},  // +z
-        {0, 2, 3, 1},  // -z
-    };
-    for (const auto& q : quads)
-        for (int t : {q[0], q[1], q[2], q[0], q[2], q[3]}) mesh->triangles.push_back(t);
-    mesh->recalculateBounds();
-    return mesh;
+// A prop as a template: the shipped model of that name, its root being the prefab.
+GameObject& prefab(PlaySceneBuild& b, const std::string& name, const std::string& tag) {
+    const std::string model = b.values.modelOf(name);
+    GameObject* go = model.empty() ? nullptr : engine::ModelBuilder::of(b.world).load(model, nullptr, true);
+    if (!go) go = &b.world.createPrefab(name);  // no looks, still a prop
+    go->setName(name);
+    go->setTag(tag);
+    return *go;
 }
 
-GameObject& prefab(PlaySceneBuild& b, const std::string& name, const std::string& tag, GameObject* parent = nullptr) {
-    GameObject& go = b.world.createPrefab(name, parent ? &parent->transform() : nullptr);
-    go.setTag(tag);
-    return go;
-}
-
-engine::BoxCollider& volume(GameObject& go, const Box& box, bool trigger) {
+engine::BoxCollider& volume(GameObject& go, const Box& box) {
     auto& c = go.addComponent<engine::BoxCollider>();
     c.size = box.size;
     c.center = box.center;
-    c.isTrigger = trigger;
+    c.isTrigger = true;
     return c;
 }
 
 void ignoredByRays(GameObject& go) { go.setLayer(engine::Physics::kIgnoreRaycastLayer); }
+
+// The first child of a model's root: the visible part that a smash hides.
+GameObject* looks(GameObject& root) {
+    auto& children = root.transform().children();
+    return children.empty() ? nullptr : &children.front()->gameObject();
+}
 
 // An obstacle: its trigger volume on the root (the smash switches it off), the visible
 // model and the smash effect below it.
 GameObject& obstacle(PlaySceneBuild& b, const std::string& name, const Box& box) {
     GameObject& go = prefab(b, name, "obstacle");
     ignoredByRays(go);
-    volume(go, box, true);
+    volume(go, box);
     auto& o = go.addComponent<Objects>();
-    GameObject& model = prefab(b, "Model", "Untagged", &go);
-    model.addComponent<engine::MeshRenderer>();
-    model.addComponent<engine::MeshFilter>().sharedMesh = boxMesh(name, box.size, box.center);
-    GameObject& smash = prefab(b, "Smash", "Untagged", &go);
+    o.containerObjects = looks(go);
+    GameObject& smash = b.world.createPrefab("Smash", &go.transform());
+    smash.addComponent<engine::ParticleSystem>().playOnAwake = false;
     smash.setActive(false);
-    o.containerObjects = model;
     o.particles = smash;
     return go;
 }
 
-// A ramp: a slab rising to the right and, at its top, the launch edge.
-GameObject& ramp(PlaySceneBuild& b, const PlaySceneValues::Ramp& r) {
+// A mesh collider on a model's part, from the part's own mesh.
+void solid(engine::Transform* part, const char* tag) {
+    if (!part) return;
+    auto* filter = part->gameObject().getComponent<engine::MeshFilter>();
+    if (!filter || !filter->sharedMesh) return;
+    part->gameObject().setTag(tag);
+    part->gameObject().addComponent<engine::MeshCollider>().sharedMesh = filter->sharedMesh;
+}
+
+// A ramp: its deck is solid ground for the cart; the launch edge along its top is what the
+// cart's ground ray meets last.
+GameObject& ramp(PlaySceneBuild& b, const Box& edgeBox) {
     GameObject& go = prefab(b, "pref_Ramp", "ramps");
-    const float slope = std::atan2(r.height, r.length) * engine::Mathf::Rad2Deg;
-    const float run = std::sqrt(r.length * r.length + r.height * r.height);
-    GameObject& slab = prefab(b, "Slab", "ramps", &go);
-    slab.transform().setLocalRotation(engine::Quaternion::Euler(0, 0, slope));
-    // The slab's top face runs from the ramp's foot to its top.
-    const Vector3 along(std::cos(slope * engine::Mathf::Deg2Rad), std::sin(slope * engine::Mathf::Deg2Rad), 0);
-    slab.transform().setLocalPosition(along * (run * 0.5f));
-    const Box slabBox{{run, r.thickness, r.width}, {0, -r.thickness * 0.5f, 0}};
-    volume(slab, slabBox, false);
-    slab.addComponent<engine::MeshRenderer>();
-    slab.addComponent<engine::MeshFilter>().sharedMesh = boxMesh("Ramp", slabBox.size, slabBox.center);
-    GameObject& edge = prefab(b, "endRamps", "endRamps", &go);
-    edge.transform().setLocalPosition({r.length - r.edgeLength * 0.5f, r.height - 0.5f, 0});
-    volume(edge, {{r.edgeLength, 1, r.width}, {}}, true);
+    solid(go.transform().find("Ramp/Deck"), "ramps");
+    engine::Transform* launch = go.transform().find("Ramp/LaunchEdge");
+    GameObject& edge = b.world.createPrefab("endRamps", launch ? launch : &go.transform());
+    edge.setTag("endRamps");
+    volume(edge, edgeBox);
     return go;
 }
 
-// A rope post: the post, and from its top the rope that the placer stretches to the next
-// post. The rope's volume is what the ground ray meets ("rope"); the rail below it
-// ("cube_rope") is switched on by the cart when it gets there.
+// A rope post: the rope's volume is what the ground ray meets ("rope"); the grind box
+// below it ("cube_rope") is switched on by the cart when it gets there.
 GameObject& post(PlaySceneBuild& b, const PlaySceneValues::Post& p) {
     GameObject& go = prefab(b, PropPlacer::kPostName, "Untagged");
-    GameObject& model = prefab(b, "Model", "Untagged", &go);
-    model.addComponent<engine::MeshRenderer>();
-    model.addComponent<engine::MeshFilter>().sharedMesh = boxMesh("Post", p.post.size, p.post.center);
-    GameObject& rope = prefab(b, PropPlacer::kRopeName, "rope", &go);
-    rope.transform().setLocalPosition({0, p.ropeHeight, 0});
-    volume(rope, p.ropeSensor, true);
-    GameObject& rail = prefab(b, PropPlacer::kRopeCubeName, "rope", &rope);
-    auto railMesh = boxMesh("Rope", {p.ropeLength, p.ropeThickness, p.ropeThickness}, {p.ropeLength * 0.5f, 0, 0});
-    rail.addComponent<engine::MeshCollider>().sharedMesh = railMesh;
-    rail.addComponent<engine::MeshRenderer>();
-    rail.addComponent<engine::MeshFilter>().sharedMesh = railMesh;
+    engine::Transform* rope = go.transform().find(PropPlacer::kRopeName);
+    if (!rope) rope = &b.world.createPrefab(PropPlacer::kRopeName, &go.transform()).transform();
+    rope->gameObject().setTag("rope");
+    volume(rope->gameObject(), p.ropeSensor);
+    solid(rope->find(PropPlacer::kRopeCubeName), "rope");
     return go;
 }
 
@@ -135,14 +115,14 @@ void buildPlayTrack(PlaySceneBuild& b) {
     std::vector<GameObject*> prefabs;
     prefabs.push_back(&obstacle(b, "pref_Trunk", p.trunk));
     prefabs.push_back(&obstacle(b, "pref_Rock", p.rock));
-    prefabs.push_back(&ramp(b, p.ramp));
+    prefabs.push_back(&ramp(b, p.rampEdge));
     GameObject& mud = prefab(b, PropPlacer::kMudName, "pool");
-    volume(mud, p.mud, true);
+    volume(mud, p.mud);
     prefabs.push_back(&mud);
     prefabs.push_back(&post(b, p.post));
     GameObject& nut = prefab(b, PropPool::kNutName, "Untagged");
     ignoredByRays(nut);
-    volume(nut, p.nut, true);
+    volume(nut, p.nut);
     nut.addComponent<CoinPickup>().ps = b.nutSparkle;
     prefabs.push_back(&nut);
 

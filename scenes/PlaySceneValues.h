@@ -27,48 +27,25 @@ struct PlaySceneValues {
             v("center", center);
         }
     };
-    // A ramp: a slab rising over `length` to `height`, its launch edge the last `edgeLength`.
-    struct Ramp {
-        float length = 12;
-        float height = 2.5f;
-        float width = 6;
-        float thickness = 0.5f;
-        float edgeLength = 1.5f;
-        template <class V> void fields(V& v) {
-            v("length", length);
-            v("height", height);
-            v("width", width);
-            v("thickness", thickness);
-            v("edgeLength", edgeLength);
-        }
-    };
-    // A rope post: the post itself and the rope that hangs from its top towards the next.
+    // A rope post: what the cart's ground ray meets over the rope, in the rope's own space
+    // (11 long along +x at scale 1, stretched by the placer to the next post).
     struct Post {
-        Box post;
-        float ropeHeight = 6;     // the rope's height on the post
-        float ropeLength = 11;    // the rope's own length; the placer stretches it
-        Box ropeSensor;           // what the cart's ground ray meets over the rope
-        float ropeThickness = 0.3f;
-        template <class V> void fields(V& v) {
-            v("post", post);
-            v("ropeHeight", ropeHeight);
-            v("ropeLength", ropeLength);
-            v("ropeSensor", ropeSensor);
-            v("ropeThickness", ropeThickness);
-        }
+        Box ropeSensor;
+        template <class V> void fields(V& v) { v("ropeSensor", ropeSensor); }
     };
+    // The props' trigger volumes; their looks are the models of the same names.
     struct Props {
         Box trunk;
         Box rock;
         Box mud;
-        Ramp ramp;
+        Box rampEdge;  // the launch edge along the top of the ramp
         Post post;
         Box nut;
         template <class V> void fields(V& v) {
             v("trunk", trunk);
             v("rock", rock);
             v("mud", mud);
-            v("ramp", ramp);
+            v("rampEdge", rampEdge);
             v("post", post);
             v("nut", nut);
         }
@@ -95,6 +72,16 @@ struct PlaySceneValues {
         }
     };
 
+    // Which shipped model gives an object of the scene its looks.
+    struct Model {
+        std::string object;
+        std::string model;  // a resource path, "models/obstacle_trunk"
+        template <class V> void fields(V& v) {
+            v("object", object);
+            v("model", model);
+        }
+    };
+
     float fixedDeltaTime = 0.02f;  // the physics step
     int targetFrameRate = 60;
     int terrainLayer = 8;          // where the layer "terrain" goes when nothing defined it
@@ -106,6 +93,7 @@ struct PlaySceneValues {
     engine::Vector3 trackStart{-50, 0, 0};  // where the ground begins
     float cameraFieldOfView = 60;
     Props props;
+    std::vector<Model> models;
     Aliens aliens;
     PowerUps powerUps;
 
@@ -121,8 +109,16 @@ struct PlaySceneValues {
         v("trackStart", trackStart);
         v("cameraFieldOfView", cameraFieldOfView);
         v("props", props);
+        v("models", models);
         v("aliens", aliens);
         v("powerUps", powerUps);
+    }
+
+    // The model of an object ("" when content names none).
+    std::string modelOf(const std::string& object) const {
+        for (const Model& m : models)
+            if (m.object == object) return m.model;
+        return {};
     }
 
     // The order content gives a component (0 when it names none).

@@ -71,14 +71,16 @@ TEST_F(PlayTrack, EveryPropThePlacerNamesIsAPrefabWithItsTag) {
     ASSERT_NE(rope, nullptr);
     EXPECT_EQ(rope->gameObject().tag(), "rope");
     EXPECT_NE(rope->find("cube_rope"), nullptr);
-    EXPECT_NE(prefab("pref_Ramp")->transform().find("endRamps"), nullptr);
-    EXPECT_NE(prefab("pref_Trunk")->getComponent<Objects>(), nullptr);
+    EXPECT_NE(prefab("pref_Ramp")->transform().find("Ramp/LaunchEdge/endRamps"), nullptr);
+    const Objects* smash = prefab("pref_Trunk")->getComponent<Objects>();
+    ASSERT_NE(smash, nullptr);
+    EXPECT_TRUE(smash->containerObjects) << "the smash hides the model";
 }
 
 TEST_F(PlayTrack, TheGroundRaySeesRampsTheirEdgeMudAndRopesButNotObstaclesOrNuts) {
     place("pref_Ramp");
-    EXPECT_EQ(seen({1003, 10, 0}), "Slab/ramps") << "the slope of the ramp";
-    EXPECT_EQ(seen({1011.5f, 10, 0}), "endRamps/endRamps") << "the launch edge at the top";
+    EXPECT_EQ(seen({1000, 10, 0}), "Deck/ramps") << "the slope of the ramp";
+    EXPECT_EQ(seen({1004.7f, 10, 0}), "endRamps/endRamps") << "the launch edge at the top";
 
     world.instantiate(*prefab("pref_Mud"), engine::Vector3(2000, 0, 0));
     EXPECT_EQ(seen({2000, 10, 0}), "pref_Mud/pool");
@@ -88,8 +90,8 @@ TEST_F(PlayTrack, TheGroundRaySeesRampsTheirEdgeMudAndRopesButNotObstaclesOrNuts
     EXPECT_EQ(seen({3000, 10, 0}), "nothing");
 
     engine::GameObject& post = world.instantiate(*prefab("pref_post"), engine::Vector3(4000, 0, 0));
-    EXPECT_EQ(seen({4005, 10, 0}), "pref_rope/rope") << "the rope's volume over the rail";
-    // With the volume out of the way the rail itself stops the ray from above.
+    EXPECT_EQ(seen({4005, 20, 0}), "pref_rope/rope") << "the rope's volume over the grind box";
+    // With the volume out of the way the grind box itself stops the ray from above.
     post.transform().find("pref_rope")->gameObject().getComponent<engine::Collider>()->setEnabled(false);
-    EXPECT_EQ(seen({4005, 10, 0}), "cube_rope/rope");
+    EXPECT_EQ(seen({4005, 20, 0}), "cube_rope/rope");
 }
