@@ -72,6 +72,38 @@ struct PlaySceneValues {
         }
     };
 
+    // The cart's body: where it starts, what it weighs, its volume and wheels, and its model
+    // for each cart of the garage (indexed by the garage's cart number + 1).
+    struct Cart {
+        engine::Vector3 start{-48, 1, 0};
+        float mass = 100;
+        Box volume{{1.2f, 2, 2.4f}, {0, -0.4f, 0}};
+        std::vector<engine::Vector3> wheelMounts{{-0.5f, -0.65f, 0.8f}, {-0.5f, -0.65f, -0.8f},
+                                                 {0.5f, -0.65f, 0.8f}, {0.5f, -0.65f, -0.8f}};
+        float wheelRadius = 0.3f;
+        float suspensionDistance = 0.3f;
+        float magnetCatchRadius = 3;
+        std::vector<std::string> models;
+        template <class V> void fields(V& v) {
+            v("start", start);
+            v("mass", mass);
+            v("volume", volume);
+            v("wheelMounts", wheelMounts);
+            v("wheelRadius", wheelRadius);
+            v("suspensionDistance", suspensionDistance);
+            v("magnetCatchRadius", magnetCatchRadius);
+            v("models", models);
+        }
+    };
+    struct Riders {
+        std::string values = "riders/riders";
+        Box runnerVolume{{1, 2, 1}, {0, 1, 0}};
+        template <class V> void fields(V& v) {
+            v("values", values);
+            v("runnerVolume", runnerVolume);
+        }
+    };
+
     // Which shipped model gives an object of the scene its looks.
     struct Model {
         std::string object;
@@ -95,6 +127,8 @@ struct PlaySceneValues {
     Props props;
     std::vector<Model> models;
     Aliens aliens;
+    Cart cart;
+    Riders riders;
     PowerUps powerUps;
 
     template <class V> void fields(V& v) {
@@ -111,6 +145,8 @@ struct PlaySceneValues {
         v("props", props);
         v("models", models);
         v("aliens", aliens);
+        v("cart", cart);
+        v("riders", riders);
         v("powerUps", powerUps);
     }
 
