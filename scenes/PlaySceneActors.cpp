@@ -38,14 +38,15 @@ void buildPlayCamera(PlaySceneBuild& b) {
     b.chaseCamera = &chase;
 }
 
-namespace {
-
-// An object with the looks content gives it: the model's root, or a bare object.
 GameObject& looks(PlaySceneBuild& b, const std::string& object, engine::Transform* parent) {
     const std::string model = b.values.modelOf(object);
     GameObject* go = model.empty() ? nullptr : engine::ModelBuilder::of(b.world).load(model, parent);
-    return go ? *go : b.world.createObject(object, parent);
+    if (!go) go = &b.world.createObject(object, parent);
+    go->setName(object);
+    return *go;
 }
+
+namespace {
 
 // The group: its catch volume (tag "Aliens"), the aliens themselves, and the effects that
 // die away when they have the cart.
@@ -94,7 +95,7 @@ void powerUps(PlaySceneBuild& b) {
         auto& volume = pickup.addComponent<engine::SphereCollider>();
         volume.isTrigger = true;
         volume.radius = b.values.powerUps.pickupRadius;
-        looks(b, pickup.name(), &pickup.transform());
+        looks(b, pickup.name(), &pickup.transform()).setName("Model");
         auto& p = pickup.addComponent<activePowerUp>();
         p.type = type;
         p.terrain = b.track;

@@ -2,6 +2,8 @@
 // The play scene's builder in parts, one per concern (the track, the cart and its riders,
 // the actors around it). Each part builds its objects into the scene being loaded and leaves
 // what the others wire to in the build record.
+#include <string>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "scenes/PlaySceneValues.h"
@@ -39,6 +41,10 @@ void buildPlayTrack(PlaySceneBuild& build);
 void buildPlayCamera(PlaySceneBuild& build);
 // The aliens, the power-up manager with the magnet and slow motion, and the pickups.
 void buildPlayActors(PlaySceneBuild& build);
+
+// The object `object` with the model content gives it (the model's root, renamed after the
+// object), or a bare object when content names none, under `parent`.
+engine::GameObject& looks(PlaySceneBuild& build, const std::string& object, engine::Transform* parent);
 
 // Sets a component's place in the frame order from the scene values.
 template <class T> T& ordered(T& component, const PlaySceneValues& values, const char* name) {
