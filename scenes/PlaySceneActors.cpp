@@ -18,6 +18,7 @@
 #include "run/Magnetism.h"
 #include "run/ManagerPowerUps.h"
 #include "run/MovementAliens.h"
+#include "run/MovementBackgrounds.h"
 #include "run/MovementCamera.h"
 #include "run/activePowerUp.h"
 #include "run/recollectNuts.h"
@@ -36,6 +37,26 @@ void buildPlayCamera(PlaySceneBuild& b) {
     chase.loadContentFromResource();
     chase.cameraMain = lens;
     b.chaseCamera = &chase;
+
+    // Two layers drawn behind everything, kept at their distance from the rig.
+    GameObject& sky = looks(b, "CameraBackgrounds", nullptr);
+    if (engine::Transform* t = sky.transform().find("BackgroundSky")) chase.background1 = *t;
+    if (engine::Transform* t = sky.transform().find("BackgroundGlow")) chase.background2 = *t;
+
+    // Five layers behind the track that travel with the rig and scroll their textures.
+    GameObject& layers = looks(b, "Backgrounds", &b.cameraRig->transform());
+    auto& scroller = layers.addComponent<MovementBackgrounds>();
+    engine::Ref<engine::Transform>* slots[MovementBackgrounds::kLayers] = {
+        &scroller.background1, &scroller.background2, &scroller.background3, &scroller.background4,
+        &scroller.background5};
+    float* speeds[MovementBackgrounds::kLayers] = {&scroller.background1Speed, &scroller.background2Speed,
+                                                   &scroller.background3Speed, &scroller.background4Speed,
+                                                   &scroller.background5Speed};
+    for (int n = 0; n < MovementBackgrounds::kLayers; ++n) {
+        if (engine::Transform* t = layers.transform().find("background" + std::to_string(n + 1))) *slots[n] = *t;
+        if (static_cast<std::size_t>(n) < b.values.parallaxSpeeds.size())
+            *speeds[n] = b.values.parallaxSpeeds[static_cast<std::size_t>(n)];
+    }
 }
 
 GameObject& looks(PlaySceneBuild& b, const std::string& object, engine::Transform* parent) {

@@ -124,6 +124,8 @@ struct PlaySceneValues {
     std::string terrain = "terrain/modes";
     engine::Vector3 trackStart{-50, 0, 0};  // where the ground begins
     float cameraFieldOfView = 60;
+    // Texture offset each parallax layer scrolls per frame, far to near.
+    std::vector<float> parallaxSpeeds{0.0002f, 0.0005f, 0.001f, 0.002f, 0.004f};
     Props props;
     std::vector<Model> models;
     Aliens aliens;
@@ -142,6 +144,7 @@ struct PlaySceneValues {
         v("terrain", terrain);
         v("trackStart", trackStart);
         v("cameraFieldOfView", cameraFieldOfView);
+        v("parallaxSpeeds", parallaxSpeeds);
         v("props", props);
         v("models", models);
         v("aliens", aliens);
