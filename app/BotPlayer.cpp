@@ -14,6 +14,8 @@ constexpr float kReleaseMargin = 0.05f;
 constexpr float kLastMoment = 0.12f;
 // Degrees a spin must pass for its landing to count as a turn rather than a wobble.
 constexpr float kMinTurn = 160;
+// A held press starts the spin this long after the take-off.
+constexpr float kSpinStart = 0.2f;
 }  // namespace
 
 BotPlayer::BotPlayer(std::uint64_t seed, engine::Vector2 screenSize)
@@ -113,6 +115,12 @@ void BotPlayer::inAir(const BotView& v, engine::QueueInputSource& queue) {
     switch (plan_) {
     case Plan::Spin:
         if (!down_) return;
+        // Before the spin starts: a jump too short for half a turn stays a plain jump.
+        if (!v.spinning && v.spinRate > 0 && landing < kSpinStart + 180.0f / v.spinRate) {
+            release(queue);
+            plan_ = Plan::Plain;
+            return;
+        }
         if (facesStraight(v.heading)) {
             bool turned = v.spun >= kMinTurn;
             float nextStraight = v.spinRate > 0 ? 180.0f / v.spinRate : BotView::kNone;

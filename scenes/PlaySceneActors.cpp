@@ -96,6 +96,7 @@ void aliens(PlaySceneBuild& b) {
     chase.particles = effects;
     chase.warningScript = b.alienWarning;
     chase.cameraScript = b.chaseCamera;
+    b.aliens = &chase;
 }
 
 void powerUps(PlaySceneBuild& b) {

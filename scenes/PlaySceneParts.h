@@ -11,7 +11,10 @@
 namespace engine {
 class World;
 }
+class AnimatorCharacteres;
 class DataGame;
+class MovementAliens;
+class MovementCar;
 class MovementCamera;
 class TerrainDisplayer;
 class UIWarningAlien;
@@ -33,6 +36,8 @@ struct PlaySceneBuild {
     engine::GameObject* cameraRig = nullptr;   // what follows the cart
     MovementCamera* chaseCamera = nullptr;
     TerrainDisplayer* track = nullptr;         // streams ground and props
+    MovementAliens* aliens = nullptr;
+    MovementCar* car = nullptr;
 };
 
 // The prop prefabs of the track and the terrain displayer that streams ground and props.
@@ -41,6 +46,10 @@ void buildPlayTrack(PlaySceneBuild& build);
 void buildPlayCamera(PlaySceneBuild& build);
 // The aliens, the power-up manager with the magnet and slow motion, and the pickups.
 void buildPlayActors(PlaySceneBuild& build);
+// The cart with its riders, wired to the actors built before it.
+MovementCar& buildPlayCart(PlaySceneBuild& build);
+// The riders in and around the cart and the runners waiting off the track.
+void buildPlayRiders(PlaySceneBuild& build, engine::GameObject& cartBody, AnimatorCharacteres& riders);
 
 // The object `object` with the model content gives it (the model's root, renamed after the
 // object), or a bare object when content names none, under `parent`.

@@ -103,7 +103,10 @@ GameObject& post(PlaySceneBuild& b, const PlaySceneValues::Post& p) {
     if (!rope) rope = &b.world.createPrefab(PropPlacer::kRopeName, &go.transform()).transform();
     rope->gameObject().setTag("rope");
     volume(rope->gameObject(), p.ropeSensor);
-    solid(rope->find(PropPlacer::kRopeCubeName), "rope");
+    if (engine::Transform* grind = rope->find(PropPlacer::kRopeCubeName)) {
+        grind->setLocalPosition(grind->localPosition() + p.grindShift);
+        solid(grind, "rope");
+    }
     return go;
 }
 

@@ -31,7 +31,13 @@ struct PlaySceneValues {
     // (11 long along +x at scale 1, stretched by the placer to the next post).
     struct Post {
         Box ropeSensor;
-        template <class V> void fields(V& v) { v("ropeSensor", ropeSensor); }
+        // Moves the grind box onto the cart's line (in the rope's space: the placer stretches
+        // its depth tenfold).
+        engine::Vector3 grindShift;
+        template <class V> void fields(V& v) {
+            v("ropeSensor", ropeSensor);
+            v("grindShift", grindShift);
+        }
     };
     // The props' trigger volumes; their looks are the models of the same names.
     struct Props {
@@ -122,7 +128,9 @@ struct PlaySceneValues {
     std::string levels = "levels/meters";
     std::vector<Order> executionOrder;
     std::string terrain = "terrain/modes";
-    engine::Vector3 trackStart{-50, 0, 0};  // where the ground begins
+    // Where the ground begins. Its top is a band from the front edge 6 deep into the screen,
+    // and the props stand on the front edge; the cart rides at z 0, inside the band.
+    engine::Vector3 trackStart{-50, 0, -1};
     float cameraFieldOfView = 60;
     // Texture offset each parallax layer scrolls per frame, far to near.
     std::vector<float> parallaxSpeeds{0.0002f, 0.0005f, 0.001f, 0.002f, 0.004f};

@@ -122,6 +122,19 @@ TEST(BotPlayer, HoldsASpinUntilTheCartFacesStraightJustBeforeTheLanding) {
     }
 }
 
+TEST(BotPlayer, LetsGoBeforeTheSpinStartsWhenTheJumpIsTooShortForHalfATurn) {
+    for (float height : {2.5f, 12.0f}) {
+        BotPlayer bot = botWithPlan(BotPlayer::Plan::Spin);
+        BotView v = airborne(height, 2, 0, 0);
+        v.rising = true;
+        v.spinning = false;  // the spin starts 0.2 s after the take-off if still pressed
+        v.spinRate = 200;
+        const bool shortJump = height < 5;
+        EXPECT_EQ(step(bot, v), shortJump ? Events{"up"} : Events{}) << "height " << height;
+        EXPECT_EQ(bot.plan(), shortJump ? BotPlayer::Plan::Plain : BotPlayer::Plan::Spin);
+    }
+}
+
 TEST(BotPlayer, StrikesAPoseWithAFreshPressInTheAirThenASwipe) {
     BotPlayer bot = botWithPlan(BotPlayer::Plan::Pose);
     BotView low = airborne(1.9f, 5, 0, 0);

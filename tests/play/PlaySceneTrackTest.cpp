@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "run/Objects.h"
 #include "run/TerrainDisplayer.h"
+#include "scenes/PlayScene.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
 
@@ -32,11 +33,12 @@ protected:
         return nullptr;
     }
 
-    // A clone of the prefab standing at x = 1000 on nothing.
-    engine::GameObject& place(const std::string& name) {
+    // A clone of the prefab standing on the track's front edge, where the placer puts props
+    // (the cart rides at z 0, inside the ground's top band).
+    engine::GameObject& place(const std::string& name, float x) {
         const engine::GameObject* p = prefab(name);
         EXPECT_NE(p, nullptr) << name;
-        return world.instantiate(*p, engine::Vector3(1000, 0, 0));
+        return world.instantiate(*p, engine::Vector3(x, 0, loadPlaySceneValues(world).trackStart.z));
     }
 
     // What the cart's ground ray meets straight down from `from`.
@@ -78,18 +80,20 @@ TEST_F(PlayTrack, EveryPropThePlacerNamesIsAPrefabWithItsTag) {
 }
 
 TEST_F(PlayTrack, TheGroundRaySeesRampsTheirEdgeMudAndRopesButNotObstaclesOrNuts) {
-    place("pref_Ramp");
+    place("pref_Ramp", 1000);
     EXPECT_EQ(seen({1000, 10, 0}), "Deck/ramps") << "the slope of the ramp";
     EXPECT_EQ(seen({1004.7f, 10, 0}), "endRamps/endRamps") << "the launch edge at the top";
 
-    world.instantiate(*prefab("pref_Mud"), engine::Vector3(2000, 0, 0));
+    place("pref_Mud", 2000);
     EXPECT_EQ(seen({2000, 10, 0}), "pref_Mud/pool");
 
-    world.instantiate(*prefab("pref_Trunk"), engine::Vector3(3000, 0, 0));
-    world.instantiate(*prefab("pref_Nut"), engine::Vector3(3000, 4, 0));
+    place("pref_Trunk", 3000);
+    place("pref_Nut", 3000).transform().translate(engine::Vector3(0, 4, 0), engine::Space::World);
     EXPECT_EQ(seen({3000, 10, 0}), "nothing");
 
-    engine::GameObject& post = world.instantiate(*prefab("pref_post"), engine::Vector3(4000, 0, 0));
+    engine::GameObject& post = place("pref_post", 4000);
+    // Strung to a post 11 further on, as the placer strings it: the rope ten times deeper.
+    post.transform().find("pref_rope")->setLocalScale({1, 1, 10});
     EXPECT_EQ(seen({4005, 20, 0}), "pref_rope/rope") << "the rope's volume over the grind box";
     // With the volume out of the way the grind box itself stops the ray from above.
     post.transform().find("pref_rope")->gameObject().getComponent<engine::Collider>()->setEnabled(false);
