@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/SaveCommand.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Device.h"
@@ -19,6 +20,7 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 int runHeadless(const CommandLine& cl) {
     engine::World world;
     if (!configureWorld(world, cl)) return 2;
+    engine::AudioSystem::install(world, nullptr);  // headless: silent
     registerGameScenes(world);
     world.loadScene(headlessStartScene());
 

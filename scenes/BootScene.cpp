@@ -13,6 +13,7 @@
 #include "run/Settings.h"
 #include "run/TerrainManager.h"
 #include "services/SInvokeManager.h"
+#include "services/SSoundManager.h"
 #include "services/STweenManager.h"
 
 namespace {
@@ -64,6 +65,7 @@ void buildBootScene(engine::World& world) {
     SGamePackageSaveNew::GetInstance();
     permanentVariables::GetInstance();
     STweenManager::GetInstance();
+    SSoundManager::GetInstance();
     SInvokeManager::GetInstance();
     Translation::GetInstance();
     Achieve::GetInstance();

@@ -1,7 +1,7 @@
 // kipu-trupdate: registers the texts of a table in the translation table.
 //
 //   kipu-trupdate --prefix QuestData [--id-prefix QuestData] [--content DIR] quests.json
-//   kipu-trupdate combos [--content DIR]
+//   kipu-trupdate combos|quests|chests|workshop|tutorial [--content DIR]
 //
 // The table file is a JSON list of texts. Each text that is not yet an id (it does not start
 // with the prefix) becomes one: the id of the group's identical source text if there is one,
@@ -20,6 +20,11 @@
 #include "engine/data/Resources.h"
 #include "engine/scene/World.h"
 #include "progress/TrRegistry.h"
+#include "engine/data/Json.h"
+#include "progress/ChestData.h"
+#include "progress/QuestData.h"
+#include "progress/TutorialData.h"
+#include "progress/WorkshopData.h"
 #include "riders/CombosData.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +37,8 @@ constexpr const char* kUsage =
     "  --prefix      the table's group, also the prefix that marks a text as an id\n"
     "  --id-prefix   new ids are this followed by the text's index (default: the prefix)\n"
     "  --content     the content folder (default: the source tree's content)\n"
-    "       kipu-trupdate combos [--content DIR]\n"
-    "  registers the names of the combo table (content/combos.json) through its own id scheme\n";
+    "       kipu-trupdate combos|quests|chests|workshop|tutorial [--content DIR]\n"
+    "  registers the texts of one of the game's tables through the table's own id scheme\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "kipu-trupdate: %s\n", message.c_str());
@@ -94,17 +99,47 @@ int updateCombos(const fs::path& content) {
     return 0;
 }
 
+// A table read through its field visitor: registered by its own TrUpdate, then written back
+// (pretty-printed) only when a text became an id.
+template <class Table>
+int updateTable(const fs::path& content, const char* file, const char* what) {
+    const fs::path path = content / file;
+    bool ok = false;
+    std::string text = readWhole(path, ok);
+    if (!ok) return fail("cannot read " + path.string());
+    engine::World world;
+    world.setService(std::make_unique<engine::Resources>(content));
+    Table table;
+    if (!engine::json::overlay(table, text, path.string())) return fail(path.string() + " could not be read");
+    table.TrUpdate();
+    auto before = nlohmann::ordered_json::parse(text, nullptr, false);
+    auto after = nlohmann::ordered_json::parse(engine::json::write(table));
+    // Keep keys the table does not know (comments, editor data) as they were.
+    nlohmann::ordered_json merged = before.is_object() ? before : after;
+    for (auto& [key, value] : after.items()) merged[key] = value;
+    bool changed = merged != before;
+    if (changed && !writeWhole(path, merged.dump(2, ' ', false) + "\n"))
+        return fail("cannot write " + path.string() + "; the translation table already holds its texts");
+    std::printf("kipu-trupdate: %s registered%s\n", what, changed ? ", table rewritten with ids" : ", no change");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "combos") {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "combos" || mode == "quests" || mode == "chests" || mode == "workshop" || mode == "tutorial") {
         fs::path content = KIPU_SOURCE_DIR "/content";
         if (argc == 4 && std::string(argv[2]) == "--content") content = argv[3];
         else if (argc != 2) {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        return updateCombos(content);
+        if (mode == "combos") return updateCombos(content);
+        if (mode == "quests") return updateTable<QuestData>(content, "ui/quest.json", "quest table");
+        if (mode == "chests") return updateTable<ChestData>(content, "ui/chest.json", "chest table");
+        if (mode == "workshop") return updateTable<WorkshopData>(content, "ui/workshop.json", "workshop table");
+        return updateTable<TutorialData>(content, "ui/tutorial.json", "tutorial table");
     }
     std::string prefix, idPrefix, table;
     fs::path content = KIPU_SOURCE_DIR "/content";
