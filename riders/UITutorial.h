@@ -1,15 +1,19 @@
 #pragma once
-// The first-time hint panel. So far only what the cart calls exists: finding the panel of
-// the scene and asking it for a hint, which does nothing yet.
+// The first-time hint panel. Only the entry point the run calls exists so far; the card,
+// its texts and the freeze of the game come with the panel itself.
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/World.h"
 #include "progress/TutorialData.h"
 
 class UITutorial : public engine::Behaviour {
 public:
     // The panel of the current scene, or nullptr.
-    static UITutorial* instance();
+    static UITutorial* instance() {
+        return engine::World::hasCurrent() ? engine::World::current().instance<UITutorial>() : nullptr;
+    }
 
-    void awake() override;
+    void awake() override { engine::World::current().registerInstance(*this); }
 
+    // Shows the hint of that step. Not shown yet.
     void Open(TutorialData::TutorialFlag /*tuto*/) {}
 };

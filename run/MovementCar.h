@@ -212,6 +212,9 @@ private:
     void hitObstacle(engine::GameObject& obstacle);
     void riderBoards(int riders);
     void riderLost(int riders);
+    void stopPickupTurbo();
+    void hideAllMud();
+    void aliensCaughtCar(engine::GameObject& aliens);
 
     // Small shared pieces.
     bool facesFront() const;
