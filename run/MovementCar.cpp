@@ -6,12 +6,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
+#include "engine/data/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/permanentVariables.h"
 #include "riders/AnimatorCharacteres.h"
@@ -116,7 +118,6 @@ void MovementCar::start() {
 // --- the frame ------------------------------------------------------------------------------
 
 void MovementCar::update() {
-    const float dt = engine::Time::deltaTime();
     rayCarToFloor();
 
     if (auto* flames = Thrusters.get()) {
@@ -160,7 +161,6 @@ void MovementCar::update() {
     }
 
     applyStallAndMud();
-    (void)dt;
 }
 
 // --- input ----------------------------------------------------------------------------------
@@ -229,21 +229,22 @@ void MovementCar::takeOff() {
 
 // --- speed ----------------------------------------------------------------------------------
 
-Vector3 MovementCar::limitedVelocity(Vector3 v) const {
+Vector3 MovementCar::travelDirection(Vector3 v) const {
     if (v.x < 0) v.x = 0.8f;  // never rolls backwards
     const Vector3 n = v.normalized();
     if (n.y < -0.9f && !Ascendent && hitDistance_ < 35)
         v.y /= 1.5f;  // a steep fall near the ground is flattened
     else if (n.y > 0.5f && !Ascendent)
         v.y = 0;  // a steep climb outside a jump is levelled
-    return v;
+    const Vector3 direction = v.normalized();
+    // A cart brought to a standstill (a stall) has no direction left: it sets off forwards.
+    return direction == Vector3::zero() ? Vector3::right() : direction;
 }
 
 void MovementCar::controlSpeed() {
     engine::Rigidbody* rb = rigidBody.get();
     if (!rb) return;
-    const Vector3 v = limitedVelocity(rb->velocity());
-    rb->setVelocity(isGameOver ? Vector3::zero() : v.normalized() * minSpeed());
+    rb->setVelocity(isGameOver ? Vector3::zero() : travelDirection(rb->velocity()) * minSpeed());
 }
 
 float MovementCar::minSpeed() const { return dataGame ? dataGame->minSpeed() : 0.0f; }

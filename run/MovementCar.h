@@ -32,6 +32,7 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 class Collider;
+class ParticleSystem;
 class Rigidbody;
 class WheelCollider;
 }  // namespace engine
@@ -58,11 +59,10 @@ public:
     engine::Ref<engine::Transform> centerMass;    // the ground ray's origin, turned with the slope
     engine::Ref<engine::Transform> carTransForm;  // the body whose yaw and x are read
     engine::Ref<engine::Transform> containerWheelColliders;
-    // Particle effects: the objects that carry them.
-    engine::Ref<engine::GameObject> particles;  // landing dust, copied at each landing
-    engine::Ref<engine::GameObject> particlesRope, particlesRope_2;  // grinding sparks, one per side
-    engine::Ref<engine::GameObject> particleMagnet;
-    engine::Ref<engine::GameObject> particlesMud;
+    engine::Ref<engine::ParticleSystem> particles;  // landing dust, copied at each landing
+    engine::Ref<engine::ParticleSystem> particlesRope, particlesRope_2;  // grinding sparks, one per side
+    engine::Ref<engine::ParticleSystem> particleMagnet;
+    engine::Ref<engine::ParticleSystem> particlesMud;
     engine::Ref<engine::GameObject> particlesSpeed;  // speed streaks
     engine::Ref<engine::GameObject> Thrusters;       // thruster flames
     engine::Ref<engine::GameObject> gameObjectMagnet;
@@ -198,8 +198,8 @@ private:
     // Ground helpers.
     void stickingCar();
     void rotationCarWithFloor();
-    // The speed control's handling of a velocity, before it is scaled.
-    engine::Vector3 limitedVelocity(engine::Vector3 v) const;
+    // The direction the speed control gives a velocity.
+    engine::Vector3 travelDirection(engine::Vector3 v) const;
     // Rope, stall and mud sub-states of the frame.
     void ropeContact();
     void leaveRope();
@@ -231,9 +231,6 @@ private:
     void zoomCamera();
     void showTutorial(int flag);
     void playSparks(bool first, bool second);
-    static void playParticles(engine::GameObject* fx);
-    static void stopParticles(engine::GameObject* fx);
-    static bool particlesStopped(const engine::GameObject* fx);
     void stopSparks(bool first, bool second);
 
     float hitDistance_ = 0;  // the last ground distance

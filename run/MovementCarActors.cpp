@@ -39,7 +39,7 @@ void MovementCar::wireActors() {
     if (auto* meters = world.findObjectOfType<ManagerLevelMeters>()) meters->car = &car;
     if (auto* powerUps = ManagerPowerUps::instance()) {
         powerUps->car = &car;
-        powerUps->particlesMagnet = particleMagnet;
+        powerUps->particlesMagnet = particleMagnet.get();
     }
     if (auto* slowMotion = world.findObjectOfType<BulletTime>()) slowMotion->car = &car;
 }

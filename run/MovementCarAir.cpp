@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/Quaternion.h"
+#include "engine/input/Input.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -151,11 +153,10 @@ void MovementCar::checkCarFloor() {
         invoke("obstaclesBreak", 0.5f);
         animationParticles = false;
         keyDownPressed = false;
-        if (engine::GameObject* dust = particles.get()) {
+        if (engine::ParticleSystem* dust = particles.get()) {
             engine::World& world = engine::World::current();
-            engine::GameObject& copy = world.instantiate(*dust, transform().position());
-            copy.setActive(true);
-            playParticles(&copy);
+            engine::GameObject& copy = world.instantiate(dust->gameObject(), transform().position());
+            if (auto* puff = copy.getComponent<engine::ParticleSystem>()) puff->play();
             world.destroy(copy, 0.3f);
         }
         changeCharactersPosition();

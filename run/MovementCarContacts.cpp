@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
@@ -34,7 +35,7 @@ void MovementCar::onTriggerExit(engine::Collider& other) {
     if (!other.gameObject().compareTag("pool") || !decelerateObstacle) return;
     decelerateObstacle = false;
     if (auto* hud = uiVariables.get()) hud->handTap(false);
-    stopParticles(particlesMud.get());
+    if (particlesMud) particlesMud->stop();
     engineSoundResume();
     startVelocityPool();
     stopFX();
@@ -46,7 +47,7 @@ void MovementCar::enterMud() {
     if (dataGame && dataGame->isPowerUpActive(DataGame::PT_TURBO_INVENCIBILITY)) stopPickupTurbo();
     if (auto* hud = uiVariables.get()) hud->handTap(true);
     decelerateObstacle = true;
-    playParticles(particlesMud.get());
+    if (particlesMud) particlesMud->play();
     engineSoundPause();
     playFX(TS_POOL);
     ShowCharcoTuto();

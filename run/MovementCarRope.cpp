@@ -10,10 +10,7 @@
 #include "riders/ComboManager.h"
 #include "run/MovementCar.h"
 
-#if __has_include("engine/render/ParticleSystem.h")
 #include "engine/render/ParticleSystem.h"
-#define KIPU_CART_HAS_PARTICLES 1
-#endif
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -29,48 +26,16 @@ Quaternion withLocalYaw(const engine::Transform& t, float yaw) {
 }
 }  // namespace
 
-// --- particle effects -----------------------------------------------------------------------
-// An effect object plays its particle system; an object without one shows the effect by
-// being switched on.
-
-void MovementCar::playParticles(engine::GameObject* fx) {
-    if (!fx) return;
-#ifdef KIPU_CART_HAS_PARTICLES
-    if (auto* ps = fx->getComponent<engine::ParticleSystem>()) {
-        ps->play();
-        return;
-    }
-#endif
-    fx->setActive(true);
-}
-
-void MovementCar::stopParticles(engine::GameObject* fx) {
-    if (!fx) return;
-#ifdef KIPU_CART_HAS_PARTICLES
-    if (auto* ps = fx->getComponent<engine::ParticleSystem>()) {
-        ps->stop();
-        return;
-    }
-#endif
-    fx->setActive(false);
-}
-
-bool MovementCar::particlesStopped(const engine::GameObject* fx) {
-    if (!fx) return true;
-#ifdef KIPU_CART_HAS_PARTICLES
-    if (auto* ps = fx->getComponent<engine::ParticleSystem>()) return !ps->isPlaying();
-#endif
-    return !fx->activeSelf();
-}
+// --- sparks ---------------------------------------------------------------------------------
 
 void MovementCar::playSparks(bool first, bool second) {
-    if (first) playParticles(particlesRope.get());
-    if (second) playParticles(particlesRope_2.get());
+    if (first && particlesRope) particlesRope->play();
+    if (second && particlesRope_2) particlesRope_2->play();
 }
 
 void MovementCar::stopSparks(bool first, bool second) {
-    if (first) stopParticles(particlesRope.get());
-    if (second) stopParticles(particlesRope_2.get());
+    if (first && particlesRope) particlesRope->stop();
+    if (second && particlesRope_2) particlesRope_2->stop();
 }
 
 // --- rope -----------------------------------------------------------------------------------
@@ -97,7 +62,8 @@ void MovementCar::ropeContact() {
             playFX(TS_GRIND);
         }
         carInRope = true;
-        if (particlesStopped(particlesRope.get())) playSparks(true, true);
+        engine::ParticleSystem* left = particlesRope.get();
+        if (left && !left->isPlaying() && !left->isPaused()) playSparks(true, true);
     } else {
         carInRope = false;
         soundGrind = false;
@@ -169,10 +135,10 @@ void MovementCar::changeVelocity() {
 void MovementCar::recoveryRamp() {
     engine::Rigidbody* rb = rigidBody.get();
     if (!rb) return;
-    const Vector3 v = limitedVelocity(rb->velocity());
+    const Vector3 direction = travelDirection(rb->velocity());
     const float elapsed = engine::Time::time() - recordTime;
     if (elapsed < acelerationTimeCar) {
-        rb->setVelocity(v.normalized() * elapsed * minSpeed() / acelerationTimeCar);
+        rb->setVelocity(direction * elapsed * minSpeed() / acelerationTimeCar);
     } else {
         acelerateCarTouchTrunk = false;
         changeVelocity();

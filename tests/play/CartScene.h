@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/Resources.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -21,6 +23,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
@@ -85,12 +88,15 @@ protected:
     std::array<engine::WheelCollider*, 4> wheels{};
     engine::GameObject* streaks = nullptr;
     engine::GameObject* flames = nullptr;
-    engine::GameObject* mud = nullptr;
-    engine::GameObject* sparks = nullptr;
-    engine::GameObject* sparks2 = nullptr;
-    engine::GameObject* dust = nullptr;
+    engine::ParticleSystem* mud = nullptr;
+    engine::ParticleSystem* sparks = nullptr;
+    engine::ParticleSystem* sparks2 = nullptr;
+    engine::ParticleSystem* dust = nullptr;
 
     void SetUp() override {
+        // The content alone, without the generated sound clips: the cart's sounds need not be
+        // heard here, and loading them would cost each scene more than the scene itself.
+        world.setService(std::make_unique<engine::Resources>(std::filesystem::path(KIPU_SOURCE_DIR) / "content"));
         auto source = std::make_unique<engine::ScriptedInputSource>();
         input = source.get();
         engine::InputSystem::of(world).setSource(std::move(source));
@@ -102,6 +108,8 @@ protected:
             combos = &world.createObject("ComboManager").addComponent<ComboManager>();
             combos->data = turnTable();
         });
+        // The record defines the run's states (and drops every achievement) when it is made.
+        SGamePackageSaveNew::GetInstance();
         achieve = Achieve::GetInstance();
         achieve->defineAchievement("Probe", "", {});
         for (const std::string& name : probedCounters())
@@ -139,8 +147,9 @@ protected:
 
     // --- the cart -----------------------------------------------------------------------------
 
-    // The cart with its ray origin `rideHeight` above `at` (its wheels rest there on flat ground).
-    void makeCart(engine::Vector3 at = {0, 0.75f, 0}, bool kinematic = false) {
+    // The cart with its ray origin (its body's centre) at `at`; on flat ground its wheels hold
+    // it 1.1 above the ground.
+    void makeCart(engine::Vector3 at = {0, 1.1f, 0}, bool kinematic = false) {
         using engine::Vector3;
         world.build([&] {
             holder = &world.createObject("Car");
@@ -148,7 +157,14 @@ protected:
             holder->transform().setEulerAngles({0, 90, 0});
             body = &world.createObject("CarBody", &holder->transform());
             body->setTag("Player");
-            body->addComponent<engine::BoxCollider>().size = {1, 0.5f, 2};
+            // The cart's own box must not stop its ground ray.
+            body->setLayer(engine::Physics::kIgnoreRaycastLayer);
+            // One volume meets what lies on the track, reaching down to the ground; the wheels
+            // carry the cart.
+            auto& contacts = body->addComponent<engine::BoxCollider>();
+            contacts.isTrigger = true;
+            contacts.size = {1.2f, 2, 2.4f};
+            contacts.center = {0, -0.4f, 0};
             rb = &body->addComponent<engine::Rigidbody>();
             rb->setMass(100);
             rb->setConstraints(engine::RigidbodyConstraints::FreezeRotation);
@@ -156,10 +172,9 @@ protected:
             body->addComponent<engine::AudioSource>();
             riders = &body->addComponent<AnimatorCharacteres>();
             centre = &world.createObject("centerMass", &body->transform()).transform();
-            centre->setLocalPosition({0, 0.35f, 0});
             auto& container = world.createObject("WheelColliders", &body->transform());
-            const std::array<Vector3, 4> mounts = {Vector3{-0.5f, -0.3f, 0.8f}, Vector3{-0.5f, -0.3f, -0.8f},
-                                                   Vector3{0.5f, -0.3f, 0.8f}, Vector3{0.5f, -0.3f, -0.8f}};
+            const std::array<Vector3, 4> mounts = {Vector3{-0.5f, -0.65f, 0.8f}, Vector3{-0.5f, -0.65f, -0.8f},
+                                                   Vector3{0.5f, -0.65f, 0.8f}, Vector3{0.5f, -0.65f, -0.8f}};
             std::array<engine::Transform*, 4> shown{}, axles{};
             for (std::size_t i = 0; i < 4; ++i) {
                 auto& w = world.createObject("wheel" + std::to_string(i), &container.transform());
@@ -170,13 +185,18 @@ protected:
                 axles[i] = &world.createObject("axis" + std::to_string(i), &body->transform()).transform();
                 shown[i] = &world.createObject("tyre" + std::to_string(i), axles[i]).transform();
             }
-            auto effect = [&](const char* name) {
+            auto shownWhenOn = [&](const char* name) {
                 auto& fx = world.createObject(name, &body->transform());
                 fx.setActive(false);
                 return &fx;
             };
-            streaks = effect("SpeedStreaks");
-            flames = effect("Thrusters");
+            auto effect = [&](const char* name) {
+                auto& ps = world.createObject(name, &body->transform()).addComponent<engine::ParticleSystem>();
+                ps.playOnAwake = false;
+                return &ps;
+            };
+            streaks = shownWhenOn("SpeedStreaks");
+            flames = shownWhenOn("Thrusters");
             mud = effect("MudSplash");
             sparks = effect("Sparks");
             sparks2 = effect("Sparks2");
