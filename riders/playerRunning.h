@@ -1,6 +1,6 @@
 #pragma once
-// Which rider: the title character alone, one of the two extras, both extras, or the runner
-// who carries a chest key.
+// Who rides, or runs beside the track: the title character alone, one of the two extra
+// riders, both extras together, or the runner who carries a chest key.
 #include <cstdint>
 
 enum playerRunning : std::int32_t {

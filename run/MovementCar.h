@@ -24,6 +24,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "riders/RidersCart.h"
 #include "run/DataGame.h"
 #include "run/MovementCarValues.h"
 #include "services/TypeSound.h"
@@ -48,7 +49,7 @@ class TerrainDisplayer;
 class UIGameVariables;
 enum class ComboEnum : std::int32_t;
 
-class MovementCar : public engine::Behaviour, public MovementCarValues {
+class MovementCar : public engine::Behaviour, public RidersCart, public MovementCarValues {
 public:
     enum carDirection : int { CD_FRONT = 0, CD_BACK = 1 };
 
@@ -147,7 +148,7 @@ public:
     // --- called by other parts of the game ---------------------------------------------------
     void pauseSoundCar();
     void playSoundCar();
-    float getVelocityCharacteres() const;
+    float getVelocityCharacteres() const override;
     float getVelocityCar() const;
     float getmaxVel() const;
     engine::Vector3 getHitCar() const { return hit.point; }

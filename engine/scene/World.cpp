@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Guarded.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/Behaviour.h"
@@ -22,22 +23,6 @@ void endCloneCapture();
 }  // namespace detail
 
 World* World::current_ = nullptr;
-
-namespace {
-
-// Runs one callback; an exception is logged and goes no further.
-template <class F>
-void guarded(const char* what, Component& c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::error("{} of a component on '{}' failed: {}", what, c.name(), e.what());
-    } catch (...) {
-        log::error("{} of a component on '{}' failed", what, c.name());
-    }
-}
-
-}  // namespace
 
 World::World()
     : active_(std::make_unique<Scene>("")),

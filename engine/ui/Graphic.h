@@ -1,5 +1,10 @@
 #pragma once
 // Something the canvas draws with a colour: an image or a text.
+//
+// The colour drawn is color() times the tint (which the selectable that uses this graphic
+// sets for its normal / highlighted / pressed / disabled state) times the canvas groups'
+// alpha. A disabled graphic is neither drawn nor hit by the pointer; one that is not a
+// raycast target is drawn but lets the pointer through.
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
 
@@ -12,8 +17,14 @@ public:
     float alpha() const { return color_.a; }
     void setAlpha(float a) { color_.a = a; }
 
+    bool raycastTarget = true;
+
+    Color tint() const { return tint_; }
+    void setTint(Color c) { tint_ = c; }
+
 private:
     Color color_ = Color::white();
+    Color tint_ = Color::white();
 };
 
 }  // namespace engine

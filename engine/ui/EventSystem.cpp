@@ -1,0 +1,315 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+struct Receiver {
+    Ref<Component> component;
+    PointerHandler* handler;
+};
+
+std::vector<Receiver> receiversOn(const GameObject& o, PointerEventType type) {
+    std::vector<Receiver> out;
+    if (!o.isAlive() || !o.activeInHierarchy()) return out;
+    for (const auto& c : o.components()) {
+        if (!c->isAlive() || !c->isActiveAndEnabled()) continue;
+        auto* h = dynamic_cast<PointerHandler*>(c.get());
+        if (h && h->handlesPointer(type)) out.push_back({Ref<Component>(c.get()), h});
+    }
+    return out;
+}
+
+// The object itself or its nearest parent that takes `type`.
+GameObject* handlerFor(GameObject* from, PointerEventType type) {
+    for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent())
+        if (!receiversOn(t->gameObject(), type).empty()) return &t->gameObject();
+    return nullptr;
+}
+
+bool execute(GameObject* o, PointerEventType type, PointerEvent& e) {
+    if (!o) return false;
+    auto receivers = receiversOn(*o, type);
+    if (receivers.empty()) return false;
+    if (Canvas* c = Canvas::rootOf(*o)) {
+        float s = c->scaleFactor();
+        e.canvasPosition = c->screenToCanvas(e.position);
+        e.canvasDelta = {e.delta.x / s, -e.delta.y / s};
+    } else {
+        e.canvasPosition = e.position;
+        e.canvasDelta = e.delta;
+    }
+    for (auto& r : receivers) {
+        Component* c = r.component.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        try {
+            r.handler->onPointerEvent(type, e);
+        } catch (const std::exception& ex) {
+            log::error("UI pointer event on '{}' failed: {}", c->name(), ex.what());
+        } catch (...) {
+            log::error("UI pointer event on '{}' failed", c->name());
+        }
+    }
+    return true;
+}
+
+std::vector<Ref<GameObject>> chainOf(GameObject* hit) {
+    std::vector<Ref<GameObject>> out;
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) out.emplace_back(&t->gameObject());
+    return out;
+}
+
+bool contains(const std::vector<Ref<GameObject>>& list, const GameObject* o) {
+    return std::any_of(list.begin(), list.end(), [o](const Ref<GameObject>& r) { return r.get() == o; });
+}
+
+Vector2 directionOf(MoveDirection d) {
+    switch (d) {
+        case MoveDirection::Left: return {-1, 0};
+        case MoveDirection::Right: return {1, 0};
+        case MoveDirection::Up: return {0, -1};  // screen y grows downwards
+        case MoveDirection::Down: return {0, 1};
+    }
+    return {};
+}
+
+Vector2 centreOf(const Rect2D& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+}  // namespace
+
+EventSystem* EventSystem::current() {
+    return World::hasCurrent() ? World::current().instance<EventSystem>() : nullptr;
+}
+
+EventSystem& EventSystem::ensure(World& world) {
+    if (auto* es = world.instance<EventSystem>()) return *es;
+    auto& go = world.createObject("EventSystem");
+    world.dontDestroyOnLoad(go);
+    auto& es = go.addComponent<EventSystem>();
+    world.registerInstance(es);
+    return es;
+}
+
+void EventSystem::awake() { gameObject().world().registerInstance(*this); }
+
+GameObject* EventSystem::raycast(Vector2 position) const {
+    auto* ui = gameObject().world().system<UiSystem>();
+    if (!ui) return nullptr;
+    auto canvases = ui->rootCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (GameObject* hit = (*it)->raycast(position)) return hit;
+    return nullptr;
+}
+
+PointerEvent EventSystem::eventFor(int id, const Pointer& p, Vector2 delta) const {
+    PointerEvent e;
+    e.pointerId = id;
+    e.position = p.position;
+    e.delta = delta;
+    e.pressPosition = p.pressPosition;
+    e.dragging = p.dragging;
+    return e;
+}
+
+void EventSystem::updateHover(Pointer& p, GameObject* hit, PointerEvent& e) {
+    auto next = chainOf(hit);
+    auto previous = std::move(p.hovered);
+    p.hovered = next;
+    for (auto& r : previous)
+        if (GameObject* o = r.get(); o && !contains(next, o)) execute(o, PointerEventType::PointerExit, e);
+    for (auto& r : next)
+        if (GameObject* o = r.get(); o && !contains(previous, o)) execute(o, PointerEventType::PointerEnter, e);
+}
+
+bool EventSystem::isPointerDown(int id) const {
+    auto it = pointers_.find(id);
+    return it != pointers_.end() && it->second.down;
+}
+
+void EventSystem::pointerDown(int id, Vector2 position) {
+    if (isPointerDown(id)) pointerCancel(id);  // a lost up: the old press ends first
+    Pointer& p = pointers_[id];
+    p = Pointer{};
+    p.down = true;
+    p.position = p.pressPosition = position;
+    Ref<GameObject> hit(raycast(position));
+    PointerEvent e = eventFor(id, p, {});
+    updateHover(p, hit.get(), e);
+
+    Ref<GameObject> press(handlerFor(hit.get(), PointerEventType::PointerDown));
+    if (press)
+        execute(press.get(), PointerEventType::PointerDown, e);
+    else
+        press.reset(handlerFor(hit.get(), PointerEventType::PointerClick));
+    Ref<GameObject> drag(handlerFor(hit.get(), PointerEventType::Drag));
+
+    // Handlers may have released this pointer meanwhile.
+    auto it = pointers_.find(id);
+    if (it == pointers_.end() || !it->second.down) return;
+    it->second.press = press;
+    it->second.eligibleForClick = true;
+    it->second.drag = drag;
+    if (drag) {
+        PointerEvent init = eventFor(id, it->second, {});
+        execute(drag.get(), PointerEventType::InitializePotentialDrag, init);
+        it = pointers_.find(id);
+        if (it != pointers_.end()) it->second.useDragThreshold = init.useDragThreshold;
+    }
+}
+
+void EventSystem::pointerMove(int id, Vector2 position) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end() || !it->second.down) return;  // only pressed pointers are followed
+    Vector2 delta = position - it->second.position;
+    it->second.position = position;
+    PointerEvent e = eventFor(id, it->second, delta);
+    updateHover(it->second, raycast(position), e);
+
+    // Handlers may have released or re-pressed this pointer; look it up again after each.
+    it = pointers_.find(id);
+    if (it == pointers_.end() || !it->second.drag) return;
+    Pointer& q = it->second;
+    if (!q.dragging) {
+        if (q.useDragThreshold && Vector2::Distance(position, q.pressPosition) < dragThreshold) return;
+        q.dragging = true;
+        e.dragging = true;
+        execute(q.drag.get(), PointerEventType::BeginDrag, e);
+        it = pointers_.find(id);
+        if (it == pointers_.end()) return;
+    }
+    Pointer& r = it->second;
+    if (GameObject* press = r.press.get(); press && press != r.drag.get()) {
+        r.eligibleForClick = false;
+        r.press.reset();
+        execute(press, PointerEventType::PointerUp, e);
+        it = pointers_.find(id);
+        if (it == pointers_.end()) return;
+    }
+    e.dragging = true;
+    execute(it->second.drag.get(), PointerEventType::Drag, e);
+}
+
+void EventSystem::pointerUp(int id, Vector2 position) { release(id, position, false); }
+
+void EventSystem::pointerCancel(int id) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    release(id, it->second.position, true);
+}
+
+void EventSystem::release(int id, Vector2 position, bool cancelled) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end() || !it->second.down) return;
+    // Taken out first, so a handler that presses again starts a fresh pointer.
+    Pointer p = std::move(it->second);
+    pointers_.erase(it);
+    Vector2 delta = position - p.position;
+    p.position = position;
+    PointerEvent e = eventFor(id, p, delta);
+
+    GameObject* hit = cancelled ? nullptr : raycast(position);
+    Ref<GameObject> clickTarget(handlerFor(hit, PointerEventType::PointerClick));
+    Ref<GameObject> press = p.press;
+    if (press) execute(press.get(), PointerEventType::PointerUp, e);
+    if (!cancelled && press && p.eligibleForClick && press.get() == clickTarget.get())
+        execute(press.get(), PointerEventType::PointerClick, e);
+    if (p.dragging && p.drag) execute(p.drag.get(), PointerEventType::EndDrag, e);
+    // Touch pointers leave when lifted.
+    for (auto& r : p.hovered)
+        if (GameObject* o = r.get()) execute(o, PointerEventType::PointerExit, e);
+}
+
+void EventSystem::setSelected(GameObject* object) {
+    GameObject* old = selected_.get();
+    if (old == object) return;
+    if (old)
+        for (Selectable* s : old->getComponents<Selectable>()) s->setSelectedState(false);
+    selected_.reset(object);
+    if (object)
+        for (Selectable* s : object->getComponents<Selectable>()) s->setSelectedState(true);
+}
+
+bool EventSystem::move(MoveDirection direction) {
+    GameObject* current = selected();
+    Selectable* cs = current ? current->getComponent<Selectable>() : nullptr;
+    bool haveCurrent = cs && cs->isActiveAndEnabled();
+    if (haveCurrent && cs->onMove(direction)) return true;
+
+    struct Candidate {
+        GameObject* object;
+        Rect2D rect;
+    };
+    std::vector<Candidate> candidates;
+    if (auto* ui = gameObject().world().system<UiSystem>()) {
+        for (Canvas* canvas : ui->rootCanvases()) {
+            for (const Canvas::Element& e : canvas->layout()) {
+                if (!e.interactable) continue;
+                for (Selectable* s : e.object->getComponents<Selectable>()) {
+                    if (!s->isActiveAndEnabled() || !s->interactable() || s->navigation == Selectable::Navigation::None)
+                        continue;
+                    candidates.push_back({e.object, e.screenBounds(*canvas)});
+                    break;
+                }
+            }
+        }
+    }
+    if (!haveCurrent) {
+        GameObject* first = firstSelected.get();
+        bool usable = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.object == first; });
+        GameObject* pick = usable ? first : (candidates.empty() ? nullptr : candidates.front().object);
+        if (!pick) return false;
+        setSelected(pick);
+        return true;
+    }
+
+    RectTransform* rt = current->getComponent<RectTransform>();
+    if (!rt) return false;
+    Rect2D from = rt->screenRect();
+    Vector2 dir = directionOf(direction);
+    Vector2 edge = centreOf(from) + Vector2{dir.x * from.width * 0.5f, dir.y * from.height * 0.5f};
+    GameObject* best = nullptr;
+    float bestScore = 0;
+    for (const Candidate& c : candidates) {
+        if (c.object == current) continue;
+        Vector2 v = centreOf(c.rect) - edge;
+        float along = Vector2::Dot(dir, v);
+        if (along <= 0) continue;
+        float score = along / v.sqrMagnitude();
+        if (score > bestScore) {
+            bestScore = score;
+            best = c.object;
+        }
+    }
+    if (!best) return false;
+    setSelected(best);
+    return true;
+}
+
+bool EventSystem::submit() {
+    GameObject* current = selected();
+    if (!current || !current->activeInHierarchy()) return false;
+    for (Selectable* s : current->getComponents<Selectable>()) {
+        if (!s->isActiveAndEnabled() || !s->isInteractable()) continue;
+        try {
+            s->onSubmit();
+        } catch (const std::exception& ex) {
+            log::error("UI submit on '{}' failed: {}", current->name(), ex.what());
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Routes pointer input and focus navigation to the UI.
+//
+// Pointer feed (screen pixels, origin at the top-left): pointerDown, pointerMove, pointerUp,
+// pointerCancel, one pointer per id (touches, the mouse). Each call is handled at once:
+// - the pointer hits the top-most raycast-target graphic under it (see Canvas::raycast),
+//   searching canvases from the highest sorting order;
+// - down goes to the nearest handler of PointerDown from the hit object up (or, lacking one,
+//   the nearest click handler becomes the pressed object), and the nearest drag handler is
+//   offered InitializePotentialDrag;
+// - a move further than dragThreshold from the press (at once, for a handler that clears
+//   useDragThreshold) begins a drag: BeginDrag, then Drag on every move. A drag taken by
+//   another object than the pressed one releases the press (PointerUp), so no click follows;
+// - up sends PointerUp to the pressed object, PointerClick when the pointer is released over
+//   the same click handler that it pressed, then EndDrag if it was dragging;
+// - enter and exit follow the objects under the pointer while it is down.
+// Focus navigation (gamepad, remote): selected(), move(direction) picks the nearest
+// interactable selectable in that direction by screen rectangle, submit() works the selected
+// one (a button clicks).
+#include <map>
+#include <vector>
+
+#include "engine/core/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+
+class EventSystem : public Component {
+public:
+    // The newest event system of the current world; nullptr when there is none.
+    static EventSystem* current();
+    // The world's event system, made (as "EventSystem", kept across scenes) when there is none.
+    static EventSystem& ensure(World& world);
+
+    float dragThreshold = 10;  // pixels
+    Ref<GameObject> firstSelected;  // taken by the first move() when nothing is selected
+
+    void awake() override;
+
+    void pointerDown(int id, Vector2 position);
+    void pointerMove(int id, Vector2 position);
+    void pointerUp(int id, Vector2 position);
+    // The pointer is gone (a cancelled touch): the press ends without a click.
+    void pointerCancel(int id);
+    bool isPointerDown(int id) const;
+
+    // The top-most raycast target under a screen point, over every canvas.
+    GameObject* raycast(Vector2 position) const;
+    bool isPointerOverUi(Vector2 position) const { return raycast(position) != nullptr; }
+
+    GameObject* selected() const { return selected_.get(); }
+    void setSelected(GameObject* object);
+    // True when the focus moved (or the selected widget used the move itself).
+    bool move(MoveDirection direction);
+    // True when a selected, interactable widget took the submit.
+    bool submit();
+
+private:
+    struct Pointer {
+        bool down = false;
+        bool dragging = false;
+        bool eligibleForClick = false;
+        bool useDragThreshold = true;
+        Vector2 position;
+        Vector2 pressPosition;
+        Ref<GameObject> press;
+        Ref<GameObject> drag;
+        std::vector<Ref<GameObject>> hovered;
+    };
+    PointerEvent eventFor(int id, const Pointer& p, Vector2 delta) const;
+    void updateHover(Pointer& p, GameObject* hit, PointerEvent& e);
+    void release(int id, Vector2 position, bool cancelled);
+
+    std::map<int, Pointer> pointers_;
+    Ref<GameObject> selected_;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+void Selectable::setInteractable(bool on) {
+    interactable_ = on;
+    refreshTint();
+}
+
+bool Selectable::isInteractable() const {
+    if (!interactable_) return false;
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        bool stop = false;
+        for (const CanvasGroup* g : t->gameObject().getComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (!g->interactable) return false;
+            if (g->ignoreParentGroups) stop = true;
+        }
+        if (stop) break;
+    }
+    return true;
+}
+
+Selectable::SelectionState Selectable::currentState() const {
+    if (!isInteractable()) return SelectionState::Disabled;
+    if (pointerDown_) return SelectionState::Pressed;
+    if (selected_) return SelectionState::Selected;
+    if (pointerInside_) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+void Selectable::awake() {
+    if (!targetGraphic) targetGraphic.reset(getComponent<Graphic>());
+}
+
+void Selectable::onEnable() { refreshTint(); }
+
+void Selectable::onDisable() {
+    pointerDown_ = pointerInside_ = false;
+    if (Graphic* g = targetGraphic.get()) g->setTint(Color::white());
+}
+
+void Selectable::refreshTint() {
+    Graphic* g = targetGraphic.get();
+    if (!g || transition != Transition::ColorTint) return;
+    Color c = colors.normalColor;
+    switch (currentState()) {
+        case SelectionState::Normal: c = colors.normalColor; break;
+        case SelectionState::Highlighted: c = colors.highlightedColor; break;
+        case SelectionState::Pressed: c = colors.pressedColor; break;
+        case SelectionState::Selected: c = colors.selectedColor; break;
+        case SelectionState::Disabled: c = colors.disabledColor; break;
+    }
+    g->setTint(c * colors.colorMultiplier);
+}
+
+bool Selectable::handlesPointer(PointerEventType type) const {
+    return type == PointerEventType::PointerEnter || type == PointerEventType::PointerExit ||
+           type == PointerEventType::PointerDown || type == PointerEventType::PointerUp;
+}
+
+void Selectable::onPointerEvent(PointerEventType type, PointerEvent&) {
+    switch (type) {
+        case PointerEventType::PointerEnter: pointerInside_ = true; break;
+        case PointerEventType::PointerExit: pointerInside_ = false; break;
+        case PointerEventType::PointerDown: pointerDown_ = true; break;
+        case PointerEventType::PointerUp: pointerDown_ = false; break;
+        default: break;
+    }
+    refreshTint();
+}
+
+void Selectable::select() {
+    if (EventSystem* es = EventSystem::current()) es->setSelected(&gameObject());
+}
+
+void Selectable::setSelectedState(bool on) {
+    selected_ = on;
+    refreshTint();
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The part of the frame that turns the canvases into draw lists: after late update it lays
+// out every enabled root canvas and fills its draw list, then gathers them, in sorting order,
+// into the world's UiFrame, which the renderer draws.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList2D.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+// What the UI hands to the renderer this frame (a world service): every canvas, in order.
+struct UiFrame {
+    DrawList2D drawList;
+};
+
+class UiSystem final : public System {
+public:
+    explicit UiSystem(World& world) : world_(world) {}
+
+    // The world's UI system, added on first use (the first canvas enabled does it).
+    static UiSystem& of(World& world);
+
+    void afterUpdate() override { rebuild(); }
+    // Lays out and fills every root canvas now and refills the UiFrame.
+    void rebuild();
+    // Enabled root canvases in draw order: sorting order, then the order they were enabled.
+    std::vector<Canvas*> rootCanvases() const;
+
+    void add(Canvas& canvas);
+    void remove(const Canvas& canvas);
+
+private:
+    struct Entry {
+        Ref<Canvas> canvas;
+        std::uint64_t seq;
+    };
+    World& world_;
+    std::vector<Entry> canvases_;
+    std::uint64_t nextSeq_ = 1;
+};
+
+}  // namespace engine
