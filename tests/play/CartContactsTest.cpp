@@ -36,6 +36,7 @@ protected:
         auto& go = prop("Runner", "character", {x, 1, 0}, {1, 2, 8});
         auto& r = go.addComponent<MovementCharacterRunning>();
         r.player = who;
+        r.velocityCharacter = 0;  // a rider standing still; the key carrier runs all the same
         return r;
     }
     bool passed(float x) const { return body->transform().position().x > x; }
@@ -180,11 +181,11 @@ TEST_F(CartContacts, AKeyOnTheTrackIsCollectedWithoutBoarding) {
     auto& keyScreen = world.createObject("ScreenKey");
     keyScreen.setActive(false);
     scene.ScreenKey = &keyScreen;
+    ride();
     SGamePackageSaveNew* save = SGamePackageSaveNew::GetInstance();
     const int keys = save->keys, chance = save->keyProbability;
-    ride();
     runner(15, PR_KEY);
-    ASSERT_TRUE(runUntil([&] { return keyScreen.activeSelf(); }, 60));
+    ASSERT_TRUE(runUntil([&] { return keyScreen.activeSelf(); }, 300)) << "caught up with the carrier";
     EXPECT_EQ(save->keys, keys + 1);
     EXPECT_EQ(save->keyProbability, chance - 50);
     EXPECT_FALSE(runners.isKeyActive);
@@ -208,8 +209,13 @@ TEST_F(CartContacts, TheAliensTouchEndsTheRun) {
     ride();
     car->terrain = &track;
     ASSERT_EQ(scene.car.get(), body) << "the cart hands itself to the run-end flow";
-    prop("AliensCatch", "Aliens", {20, 1, 0}, {1, 2, 8});
+    // The group waits ahead, standing still: the cart runs into it.
+    auto& group = prop("Aliens", "Aliens", {20, 1, 0}, {1, 8, 8});
+    auto& aliens = group.addComponent<MovementAliens>();
+    aliens.velocityAliens = 0;
+    aliens.incSpeed = 0;
     ASSERT_TRUE(runUntil([&] { return car->isGameOver; }, 60));
+    EXPECT_TRUE(aliens.isStop) << "the aliens were told they caught the cart";
     EXPECT_EQ(scene.gameOverCalls, 1);
     EXPECT_TRUE(rb->isKinematic());
     EXPECT_FALSE(puddle.activeSelf());
