@@ -21,8 +21,9 @@ struct DrawItem2D {
     Kind kind = Kind::Quad;
     Rect2D rect;
     Color color = Color::white();
-    float rotationDegrees = 0;      // about the rect's centre
-    // Quad: the sprite (texture name) and the part of it shown, in 0..1; empty sprite = plain colour.
+    float rotationDegrees = 0;      // about the rect's centre, positive = anticlockwise on screen
+    // Quad: the sprite (texture name) and the part of it shown, in 0..1 texture coordinates
+    // (x, y is the part's bottom-left corner, v up as on meshes); empty sprite = plain colour.
     std::string sprite;
     Rect2D uv{0, 0, 1, 1};
     // Text: laid out inside `rect`.

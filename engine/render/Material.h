@@ -10,10 +10,15 @@
 
 namespace engine {
 
+// How a texture continues past its 0..1 coordinates.
+enum class TextureWrap { Repeat, Clamp };
+
 class Material {
 public:
     // Queue of ordinary opaque geometry; lower queues draw earlier.
     static constexpr int kDefaultRenderQueue = 2000;
+    // From this queue on a material is drawn with the transparent surfaces, back to front.
+    static constexpr int kTransparentQueue = 3000;
 
     Material() = default;
     explicit Material(std::string name_) : name(std::move(name_)) {}
@@ -27,8 +32,14 @@ public:
     Vector2 mainTextureScale = Vector2::one();
     Color color = Color::white();
     int renderQueue = kDefaultRenderQueue;
+    TextureWrap mainTextureWrap = TextureWrap::Repeat;
+    // Lit surfaces take the scene's directional light and ambient colour (when the scene has a
+    // light and the mesh has normals); unlit ones show their colour as it is.
+    bool lit = true;
 
     bool hasMainTexture() const { return !mainTexture.empty(); }
+    // Drawn after every opaque surface, back to front, without writing depth.
+    bool isTransparent() const { return renderQueue >= kTransparentQueue || color.a < 1.0f; }
 };
 
 }  // namespace engine

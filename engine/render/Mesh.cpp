@@ -3,6 +3,7 @@
 namespace engine {
 
 void Mesh::recalculateBounds() {
+    ++version_;
     if (vertices.empty()) {
         bounds_ = {};
         return;
@@ -22,6 +23,7 @@ void Mesh::clear() {
     normals.clear();
     colors.clear();
     bounds_ = {};
+    ++version_;
 }
 
 }  // namespace engine

@@ -30,14 +30,20 @@ public:
     std::vector<Color> colors;
 
     // The box around the vertices. Not kept up to date by itself: call after changing them.
+    // It also tells the renderer that the lists changed.
     void recalculateBounds();
     const Bounds& bounds() const { return bounds_; }
 
     // Drops every list and resets the bounds; the name stays.
     void clear();
 
+    // Counts recalculateBounds() and clear() calls: a renderer keeps the GPU copy of a mesh
+    // until this changes.
+    unsigned version() const { return version_; }
+
 private:
     Bounds bounds_;
+    unsigned version_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,827 @@
+#include "engine/backend/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;  // scale in xy, offset in zw
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uAlphaCutoff;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * uColor * vColor;
+    if (c.a < uAlphaCutoff) discard;
+    if (uLit == 1) {
+        float d = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+        c.rgb *= uAmbient + uLightColor * d;
+    }
+    oColor = c;
+}
+)";
+
+constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uProjection * vec4(aPos, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;  // 0: colour texture, 1: coverage in the red channel (text)
+out vec4 oColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    oColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+    if (oColor.a < 0.004) discard;
+}
+)";
+
+constexpr int kSpriteModeColor = 0;
+constexpr int kSpriteModeCoverage = 1;
+constexpr std::size_t kMaxBatchQuads = 4096;
+
+struct MeshVertex {
+    float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
+};
+
+bool sameRect(const Rect2D& a, const Rect2D& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The soft round dot that particles without a texture show.
+Texture makeDot() {
+    Texture t("__particle", 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1, dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = Mathf::Clamp01(1.0f - d);
+            t.setPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * a * 255.0f))});
+        }
+    return t;
+}
+
+}  // namespace
+
+struct GlRenderer::MeshGpu {
+    std::weak_ptr<Mesh> source;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int indexCount = 0;
+    unsigned version = ~0u;
+    std::size_t vertexCount = 0, triangleCount = 0;
+    bool hasNormals = false;
+    bool valid = false;
+    long lastUsed = 0;
+};
+
+int GlRenderer::Program::loc(const char* name) const {
+    auto it = uniforms.find(name);
+    return it == uniforms.end() ? -1 : it->second;
+}
+
+GlRenderer::GlRenderer(World& world, GlSurface surface) : world_(world), surface_(std::move(surface)) {}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(World& world, GlSurface surface, std::string& reason) {
+    if (!surface.procAddress || !surface.swap || !surface.pixelSize) {
+        reason = "no GL surface";
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderer> r(new GlRenderer(world, std::move(surface)));
+    if (!r->init(reason)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::string& reason) {
+    auto compile = [&](GLenum kind, const char* src) -> unsigned {
+        unsigned s = gl_.CreateShader(kind);
+        gl_.ShaderSource(s, 1, &src, nullptr);
+        gl_.CompileShader(s);
+        GLint ok = 0;
+        gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char logText[1024] = {};
+            gl_.GetShaderInfoLog(s, sizeof logText, nullptr, logText);
+            reason = std::string("shader does not compile: ") + logText;
+            gl_.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    unsigned v = compile(GL_VERTEX_SHADER, vs);
+    if (!v) return false;
+    unsigned f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!f) {
+        gl_.DeleteShader(v);
+        return false;
+    }
+    p.id = gl_.CreateProgram();
+    gl_.AttachShader(p.id, v);
+    gl_.AttachShader(p.id, f);
+    gl_.LinkProgram(p.id);
+    gl_.DeleteShader(v);
+    gl_.DeleteShader(f);
+    GLint ok = 0;
+    gl_.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char logText[1024] = {};
+        gl_.GetProgramInfoLog(p.id, sizeof logText, nullptr, logText);
+        reason = std::string("shader program does not link: ") + logText;
+        return false;
+    }
+    for (const char* u : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture", "uColor", "uLit",
+                          "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uMode", "uAlphaCutoff"})
+        p.uniforms[u] = gl_.GetUniformLocation(p.id, u);
+    return true;
+}
+
+bool GlRenderer::init(std::string& reason) {
+    std::string missing;
+    if (!gl_.load(surface_.procAddress, missing)) {
+        reason = "GL 3.3 functions missing: " + missing;
+        return false;
+    }
+    if (!buildProgram(meshProgram_, kMeshVertex, kMeshFragment, reason)) return false;
+    if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
+
+    gl_.GenVertexArrays(1, &spriteVao_);
+    gl_.BindVertexArray(spriteVao_);
+    gl_.GenBuffers(1, &spriteVbo_);
+    gl_.GenBuffers(1, &spriteEbo_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteEbo_);
+    std::vector<std::uint32_t> idx(kMaxBatchQuads * 6);
+    for (std::uint32_t q = 0; q < kMaxBatchQuads; ++q) {
+        std::uint32_t b = q * 4;
+        std::uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        std::copy(quad, quad + 6, idx.begin() + static_cast<long>(q) * 6);
+    }
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+    auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    gl_.BindVertexArray(0);
+
+    auto sampler = [&](GLint wrap, GLint minFilter) {
+        unsigned s = 0;
+        gl_.GenSamplers(1, &s);
+        gl_.SamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+        gl_.SamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+        gl_.SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
+        gl_.SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        return s;
+    };
+    samplerRepeat_ = sampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
+    samplerClamp_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR);
+    samplerPlain_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR);  // textures without mipmaps (the glyph atlas)
+
+    whiteTex_ = builtinTexture(Texture("__white", 1, 1, Color32(255, 255, 255, 255)), true);
+    dotTex_ = builtinTexture(makeDot(), true);
+
+    gl_.GenTextures(1, &atlasTex_);
+    gl_.BindTexture(GL_TEXTURE_2D, atlasTex_);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   fonts_.pixels().data());
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    int first = 0, last = 0;
+    fonts_.takeDirtyRows(first, last);
+    fontResets_ = fonts_.resets();
+
+    if (GLenum e = gl_.GetError(); e != GL_NO_ERROR) {
+        reason = fmt::format("GL error 0x{:x} while setting up", e);
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [key, m] : meshes_) {
+        gl_.DeleteVertexArrays(1, &m->vao);
+        gl_.DeleteBuffers(1, &m->vbo);
+        gl_.DeleteBuffers(1, &m->ebo);
+    }
+    for (auto& [name, t] : textures_) gl_.DeleteTextures(1, &t.id);
+    unsigned texs[] = {whiteTex_, dotTex_, atlasTex_};
+    if (gl_.DeleteTextures) gl_.DeleteTextures(3, texs);
+    unsigned samplers[] = {samplerRepeat_, samplerClamp_, samplerPlain_};
+    if (gl_.DeleteSamplers) gl_.DeleteSamplers(3, samplers);
+    if (gl_.DeleteBuffers) {
+        gl_.DeleteBuffers(1, &spriteVbo_);
+        gl_.DeleteBuffers(1, &spriteEbo_);
+    }
+    if (gl_.DeleteVertexArrays) gl_.DeleteVertexArrays(1, &spriteVao_);
+    if (gl_.DeleteProgram) {
+        if (meshProgram_.id) gl_.DeleteProgram(meshProgram_.id);
+        if (spriteProgram_.id) gl_.DeleteProgram(spriteProgram_.id);
+    }
+}
+
+std::string GlRenderer::version() const {
+    auto str = [this](GLenum which) {
+        const GLubyte* s = gl_.GetString(which);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_VERSION) + ", " + str(GL_RENDERER);
+}
+
+// --- textures ---------------------------------------------------------------------------
+
+unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) {
+    unsigned id = 0;
+    gl_.GenTextures(1, &id);
+    gl_.BindTexture(GL_TEXTURE_2D, id);
+    // Rows go up from the bottom in GL: flip, so that (0, 0) is the image's bottom-left.
+    std::vector<std::uint8_t> flipped(t.pixels.size());
+    std::size_t row = static_cast<std::size_t>(t.width) * 4;
+    for (int y = 0; y < t.height; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(t.height - 1 - y) * row], &t.pixels[static_cast<std::size_t>(y) * row], row);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    if (mipmaps) gl_.GenerateMipmap(GL_TEXTURE_2D);
+    else gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return id;
+}
+
+unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
+    mipmapped = true;
+    if (name.empty()) return whiteTex_;
+    TextureLibrary& lib = TextureLibrary::of(world_);
+    auto it = textures_.find(name);
+    if (it != textures_.end() && it->second.generation == lib.generation()) return it->second.id ? it->second.id : whiteTex_;
+    const Texture* t = lib.get(name);
+    TextureGpu entry;
+    entry.generation = lib.generation();
+    if (t && !t->empty()) entry.id = builtinTexture(*t, true);
+    if (it != textures_.end()) {
+        if (it->second.id) gl_.DeleteTextures(1, &it->second.id);
+        it->second = entry;
+    } else {
+        textures_.emplace(name, entry);
+    }
+    return entry.id ? entry.id : whiteTex_;
+}
+
+void GlRenderer::uploadAtlas() {
+    int first = 0, last = 0;
+    bool reset = fonts_.resets() != fontResets_;
+    fontResets_ = fonts_.resets();
+    if (!fonts_.takeDirtyRows(first, last) && !reset) return;
+    if (reset) {
+        first = 0;
+        last = FontAtlas::kAtlasSize;
+    }
+    gl_.BindTexture(GL_TEXTURE_2D, atlasTex_);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kAtlasSize, last - first, GL_RED, GL_UNSIGNED_BYTE,
+                      fonts_.pixels().data() + static_cast<std::size_t>(first) * FontAtlas::kAtlasSize);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// --- meshes -----------------------------------------------------------------------------
+
+GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    if (!slot) {
+        slot = std::make_unique<MeshGpu>();
+        gl_.GenVertexArrays(1, &slot->vao);
+        gl_.GenBuffers(1, &slot->vbo);
+        gl_.GenBuffers(1, &slot->ebo);
+    }
+    MeshGpu& g = *slot;
+    g.lastUsed = frameNo_;
+    bool same = !g.source.expired() && g.source.lock() == mesh;
+    if (same && g.version == mesh->version() && g.vertexCount == mesh->vertices.size() &&
+        g.triangleCount == mesh->triangles.size())
+        return g.valid ? &g : nullptr;
+
+    g.source = mesh;
+    g.version = mesh->version();
+    g.vertexCount = mesh->vertices.size();
+    g.triangleCount = mesh->triangles.size();
+    g.valid = false;
+    const std::size_t n = mesh->vertices.size();
+    if (n == 0 || mesh->triangles.size() < 3) return nullptr;
+    for (int i : mesh->triangles)
+        if (i < 0 || static_cast<std::size_t>(i) >= n) {
+            log::error("mesh '{}' has a triangle index {} outside its {} vertices: not drawn", mesh->name, i, n);
+            return nullptr;
+        }
+    bool uv = mesh->uv.size() == n, normals = mesh->normals.size() == n, colors = mesh->colors.size() == n;
+    std::vector<MeshVertex> verts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3& p = mesh->vertices[i];
+        Vector3 nn = normals ? mesh->normals[i] : Vector3();
+        Vector2 t = uv ? mesh->uv[i] : Vector2();
+        Color c = colors ? mesh->colors[i] : Color::white();
+        verts[i] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a};
+    }
+    std::size_t triCount = mesh->triangles.size() / 3 * 3;
+    std::vector<std::uint32_t> idx(mesh->triangles.begin(), mesh->triangles.begin() + static_cast<long>(triCount));
+    gl_.BindVertexArray(g.vao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+    auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    const int sizes[4] = {3, 3, 2, 4};
+    std::size_t offset = 0;
+    for (unsigned a = 0; a < 4; ++a) {
+        gl_.EnableVertexAttribArray(a);
+        gl_.VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
+    }
+    gl_.BindVertexArray(0);
+    g.indexCount = static_cast<int>(idx.size());
+    g.hasNormals = normals;
+    g.valid = true;
+    return &g;
+}
+
+void GlRenderer::evictMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        MeshGpu& g = *it->second;
+        if (g.source.expired() || frameNo_ - g.lastUsed > 300) {
+            gl_.DeleteVertexArrays(1, &g.vao);
+            gl_.DeleteBuffers(1, &g.vbo);
+            gl_.DeleteBuffers(1, &g.ebo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- the frame --------------------------------------------------------------------------
+
+bool GlRenderer::capture(const std::string& path, int sizeFactor) {
+    if (path.empty()) {
+        log::warning("screenshot without a file name: not written");
+        return false;
+    }
+    captures_.push_back({path, std::clamp(sizeFactor, 1, kMaxCaptureFactor)});
+    return true;
+}
+
+void GlRenderer::endFrame() {
+    auto start = std::chrono::steady_clock::now();
+    ++frameNo_;
+    stats_.drawCalls = 0;
+    stats_.triangles = 0;
+    int w = 0, h = 0;
+    surface_.pixelSize(w, h);
+    if (w > 0 && h > 0) {
+        Device& device = world_.service<Device>();
+        if (device.screenWidth() != w || device.screenHeight() != h) device.setScreenSize(w, h);
+        drawFrame(0, w, h, 1.0f);
+        auto pending = std::move(captures_);
+        captures_.clear();
+        for (const Capture& c : pending) captureAt(c, w, h);
+        if (keepLastFrame_) lastFrame_ = readPixels(w, h);
+    }
+    surface_.swap();
+    if (auto* gui = world_.findService<ImmediateGuiFrame>()) gui->drawList.clear();
+    if (frameNo_ % 60 == 0) evictMeshes();
+    if (GLenum e = gl_.GetError(); e != GL_NO_ERROR && !errorLogged_) {
+        log::error("GL error 0x{:x} in frame {}", e, frameNo_);
+        errorLogged_ = true;
+    }
+
+    double ms = msSince(start);
+    ++stats_.frames;
+    stats_.lastFrameMs = ms;
+    recentMs_.push_back(ms);
+    if (recentMs_.size() > 120) recentMs_.erase(recentMs_.begin());
+    stats_.averageFrameMs = std::accumulate(recentMs_.begin(), recentMs_.end(), 0.0) / static_cast<double>(recentMs_.size());
+}
+
+void GlRenderer::drawFrame(unsigned framebuffer, int width, int height, float scale) {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.Viewport(0, 0, width, height);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.DepthMask(GL_TRUE);
+
+    std::vector<Camera*> cams;
+    for (Camera* c : world_.findObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cams.empty()) {
+        gl_.ClearColor(0, 0, 0, 1);
+        gl_.ClearDepth(1.0);
+        gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* cam : cams) {
+        GLbitfield bits = 0;
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            Color c = cam->backgroundColor;
+            gl_.ClearColor(c.r, c.g, c.b, 1);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if (cam->clearFlags != CameraClearFlags::Nothing) {
+            gl_.ClearDepth(1.0);
+            bits |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (bits) gl_.Clear(bits);
+        drawCamera(*cam, width, height);
+    }
+
+    if (auto* ui = world_.findService<UiFrame>()) draw2D(ui->drawList, width, height, scale);
+    if (auto* gui = world_.findService<ImmediateGuiFrame>()) draw2D(gui->drawList, width, height, scale);
+}
+
+void GlRenderer::drawCamera(Camera& cam, int width, int height) {
+    (void)width;
+    (void)height;
+    Matrix4x4 view = cam.worldToCameraMatrix();
+    Matrix4x4 viewProj = cam.projectionMatrix() * view;
+    Frustum frustum = Frustum::fromMatrix(viewProj);
+
+    Light* light = nullptr;
+    for (Light* l : world_.findObjectsOfType<Light>())
+        if (l->isActiveAndEnabled()) {
+            light = l;
+            break;
+        }
+
+    struct Entry {
+        MeshRenderer* renderer;
+        const Mesh* mesh;
+        MeshGpu* gpu;
+        const Material* material;
+        Matrix4x4 model;
+        int queue;
+        float depth;
+        std::size_t order;
+        ParticleSystem* particles;
+    };
+    std::vector<Entry> opaque, transparent;
+    std::size_t order = 0;
+    for (MeshRenderer* r : world_.findObjectsOfType<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled() || !r->sharedMaterial) continue;
+        if (!(cam.cullingMask & (1u << (static_cast<unsigned>(r->gameObject().layer()) & 31u)))) continue;
+        auto* filter = r->getComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh) continue;
+        const std::shared_ptr<Mesh>& mesh = filter->sharedMesh;
+        Matrix4x4 model = Matrix4x4::localToWorld(r->transform());
+        bool boundsKnown = !(mesh->bounds() == Bounds{});
+        Bounds world = transformBounds(mesh->bounds(), model);
+        if (boundsKnown && !frustum.intersects(world)) continue;
+        MeshGpu* gpu = meshGpu(mesh);
+        if (!gpu) continue;
+        const Material* m = r->sharedMaterial.get();
+        float depth = view.multiplyPoint3x4(world.center()).z;
+        Entry e{r, mesh.get(), gpu, m, model, m->renderQueue, depth, order++, nullptr};
+        (m->isTransparent() ? transparent : opaque).push_back(e);
+    }
+    for (ParticleSystem* ps : world_.findObjectsOfType<ParticleSystem>()) {
+        if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+        if (!(cam.cullingMask & (1u << (static_cast<unsigned>(ps->gameObject().layer()) & 31u)))) continue;
+        int queue = ps->material ? std::max(ps->material->renderQueue, Material::kTransparentQueue)
+                                 : Material::kTransparentQueue;
+        float depth = view.multiplyPoint3x4(ps->transform().position()).z;
+        transparent.push_back({nullptr, nullptr, nullptr, nullptr, Matrix4x4(), queue, depth, order++, ps});
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.queue < b.queue; });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.depth > b.depth;  // far ones first
+    });
+
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    gl_.UseProgram(meshProgram_.id);
+    gl_.UniformMatrix4fv(meshProgram_.loc("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+    gl_.Uniform1i(meshProgram_.loc("uTexture"), 0);
+    RenderSettings& settings = world_.service<RenderSettings>();
+    gl_.Uniform3f(meshProgram_.loc("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+    if (light) {
+        Vector3 d = light->transform().forward().normalized();
+        Color c = light->color * light->intensity;
+        gl_.Uniform3f(meshProgram_.loc("uLightDirection"), d.x, d.y, d.z);
+        gl_.Uniform3f(meshProgram_.loc("uLightColor"), c.r, c.g, c.b);
+    }
+
+    // Opaque surfaces still blend their texture's edges, but the nearly clear parts of a
+    // texture (grass over the ground) are cut out so that they write no depth: whatever is
+    // drawn later behind them still shows through.
+    gl_.DepthMask(GL_TRUE);
+    gl_.Uniform1f(meshProgram_.loc("uAlphaCutoff"), 0.5f);
+    for (const Entry& e : opaque) drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Uniform1f(meshProgram_.loc("uAlphaCutoff"), 0.004f);
+    for (const Entry& e : transparent) {
+        if (e.particles) {
+            drawParticles(*e.particles, cam, viewProj);
+            gl_.UseProgram(meshProgram_.id);  // uniforms are kept by the program
+        } else {
+            drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
+        }
+    }
+    gl_.DepthMask(GL_TRUE);
+    gl_.BindVertexArray(0);
+}
+
+void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
+                          const Matrix4x4& viewProj, bool lit) {
+    (void)r;
+    (void)mesh;
+    (void)viewProj;
+    bool mip = true;
+    unsigned tex = texture(m.mainTexture, mip);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, tex);
+    gl_.BindSampler(0, m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeat_ : samplerClamp_);
+    gl_.UniformMatrix4fv(meshProgram_.loc("uModel"), 1, GL_FALSE, model.m.data());
+    Matrix4x4 inv = model.inverse().transposed();
+    float normal[9] = {inv.at(0, 0), inv.at(1, 0), inv.at(2, 0), inv.at(0, 1), inv.at(1, 1),
+                       inv.at(2, 1), inv.at(0, 2), inv.at(1, 2), inv.at(2, 2)};
+    gl_.UniformMatrix3fv(meshProgram_.loc("uNormalMatrix"), 1, GL_FALSE, normal);
+    gl_.Uniform4f(meshProgram_.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                  m.mainTextureOffset.y);
+    gl_.Uniform4f(meshProgram_.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    gl_.Uniform1i(meshProgram_.loc("uLit"), lit && m.lit && gpu.hasNormals ? 1 : 0);
+    gl_.BindVertexArray(gpu.vao);
+    gl_.DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += gpu.indexCount / 3;
+}
+
+// --- sprites: particles and the 2D lists ---------------------------------------------------
+
+void GlRenderer::batchBegin(unsigned tex, int mode, unsigned sampler, const Rect2D& clip) {
+    if (!batch_.empty() && (tex != batchTex_ || mode != batchMode_ || sampler != batchSampler_ || !sameRect(clip, batchClip_)))
+        batchFlush();
+    batchTex_ = tex;
+    batchMode_ = mode;
+    batchSampler_ = sampler;
+    batchClip_ = clip;
+}
+
+void GlRenderer::batchQuad(const SpriteVertex (&corners)[4]) {
+    if (batch_.size() / 4 >= kMaxBatchQuads) batchFlush();
+    batch_.insert(batch_.end(), corners, corners + 4);
+}
+
+void GlRenderer::batchFlush() {
+    if (batch_.empty()) return;
+    gl_.UseProgram(spriteProgram_.id);
+    gl_.UniformMatrix4fv(spriteProgram_.loc("uProjection"), 1, GL_FALSE, batchProj_.m.data());
+    gl_.Uniform1i(spriteProgram_.loc("uTexture"), 0);
+    gl_.Uniform1i(spriteProgram_.loc("uMode"), batchMode_);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, batchTex_);
+    gl_.BindSampler(0, batchSampler_);
+    if (batchClip_.width > 0 && batchClip_.height > 0) {
+        gl_.Enable(GL_SCISSOR_TEST);
+        int x = static_cast<int>(std::floor(batchClip_.x));
+        int y = static_cast<int>(std::floor(static_cast<float>(viewportHeight_) - (batchClip_.y + batchClip_.height)));
+        gl_.Scissor(x, y, static_cast<int>(std::ceil(batchClip_.width)), static_cast<int>(std::ceil(batchClip_.height)));
+    } else {
+        gl_.Disable(GL_SCISSOR_TEST);
+    }
+    gl_.BindVertexArray(spriteVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(SpriteVertex)), batch_.data(),
+                   GL_STREAM_DRAW);
+    auto quads = static_cast<int>(batch_.size() / 4);
+    gl_.DrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += quads * 2;
+    batch_.clear();
+}
+
+void GlRenderer::drawParticles(ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj) {
+    const Transform& camT = cam.transform();
+    Vector3 right = camT.right(), up = camT.up(), forward = camT.forward();
+    Vector3 camPos = camT.position();
+    bool local = ps.simulationSpace == ParticleSimulationSpace::Local;
+    Matrix4x4 model = local ? Matrix4x4::localToWorld(ps.transform()) : Matrix4x4::identity();
+    Color tint = ps.material ? ps.material->color : Color::white();
+    unsigned tex = dotTex_;
+    if (ps.material && ps.material->hasMainTexture()) {
+        bool mip = true;
+        tex = texture(ps.material->mainTexture, mip);
+    }
+    struct P {
+        Vector3 pos;
+        float depth;
+        const Particle* p;
+    };
+    std::vector<P> list;
+    list.reserve(ps.particles().size());
+    for (const Particle& p : ps.particles()) {
+        Vector3 w = local ? model.multiplyPoint3x4(p.position) : p.position;
+        list.push_back({w, Vector3::Dot(w - camPos, forward), &p});
+    }
+    std::sort(list.begin(), list.end(), [](const P& a, const P& b) { return a.depth > b.depth; });
+
+    batchProj_ = viewProj;
+    batchBegin(tex, kSpriteModeColor, samplerClamp_, Rect2D{});
+    for (const P& e : list) {
+        float half = ps.currentSize(*e.p) * 0.5f;
+        Color c = mul(ps.currentColor(*e.p), tint);
+        float rad = e.p->rotation * Mathf::Deg2Rad;
+        Vector3 r = (right * std::cos(rad) + up * std::sin(rad)) * half;
+        Vector3 u = (up * std::cos(rad) - right * std::sin(rad)) * half;
+        Vector3 corners[4] = {e.pos - r + u, e.pos + r + u, e.pos + r - u, e.pos - r - u};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        SpriteVertex q[4];
+        for (int i = 0; i < 4; ++i)
+            q[i] = {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a};
+        batchQuad(q);
+    }
+    batchFlush();
+}
+
+void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float scale) {
+    if (list.items.empty()) return;
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batchProj_ = Matrix4x4::screenPixels(static_cast<float>(width), static_cast<float>(height));
+    viewportHeight_ = height;
+
+    auto scaled = [scale](const Rect2D& r) { return Rect2D{r.x * scale, r.y * scale, r.width * scale, r.height * scale}; };
+    auto quad = [&](const Rect2D& r, float u0, float v0, float u1, float v1, Color c, float degrees) {
+        // Corners clockwise from the top-left on screen; positive degrees turn it anticlockwise.
+        float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+        float hx = r.width / 2, hy = r.height / 2;
+        float rad = -degrees * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+        const float off[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+        const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        SpriteVertex q[4];
+        for (int i = 0; i < 4; ++i) {
+            float x = cx + off[i][0] * cs - off[i][1] * sn, y = cy + off[i][0] * sn + off[i][1] * cs;
+            q[i] = {x, y, 0, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a};
+        }
+        batchQuad(q);
+    };
+
+    for (const DrawItem2D& item : list.items) {
+        Rect2D clip = item.clip.width > 0 ? scaled(item.clip) : Rect2D{};
+        if (item.kind == DrawItem2D::Kind::Quad) {
+            bool mip = true;
+            unsigned tex = item.sprite.empty() ? whiteTex_ : texture(item.sprite, mip);
+            batchBegin(tex, kSpriteModeColor, samplerClamp_, clip);
+            // The uv rectangle runs up from its bottom-left corner, as texture coordinates do.
+            quad(scaled(item.rect), item.uv.x, item.uv.y + item.uv.height, item.uv.x + item.uv.width, item.uv.y, item.color,
+                 item.rotationDegrees);
+            continue;
+        }
+        if (item.text.empty()) continue;
+        batchFlush();  // laying out may change the atlas under glyphs already batched
+        std::vector<GlyphQuad> glyphs = fonts_.layout(item, scale);
+        uploadAtlas();
+        batchBegin(atlasTex_, kSpriteModeCoverage, samplerPlain_, clip);
+        if (item.outline) {
+            float o = std::max(1.0f, item.outlineWidth * scale);
+            const float dirs[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+            for (const auto& d : dirs)
+                for (const GlyphQuad& g : glyphs) {
+                    Rect2D r = g.screen;
+                    r.x += d[0] * o;
+                    r.y += d[1] * o;
+                    quad(r, g.u0, g.v0, g.u1, g.v1, item.outlineColor, 0);
+                }
+        }
+        for (const GlyphQuad& g : glyphs) quad(g.screen, g.u0, g.v0, g.u1, g.v1, item.color, 0);
+    }
+    batchFlush();
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthMask(GL_TRUE);
+}
+
+// --- read-back and captures -------------------------------------------------------------
+
+Texture GlRenderer::readPixels(int width, int height) {
+    Texture t("frame", width, height);
+    std::vector<std::uint8_t> raw(t.pixels.size());
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&t.pixels[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(height - 1 - y) * row], row);
+    for (std::size_t i = 3; i < t.pixels.size(); i += 4) t.pixels[i] = 255;  // the screen is opaque
+    return t;
+}
+
+bool GlRenderer::captureAt(const Capture& c, int width, int height) {
+    Texture image;
+    if (c.factor == 1) {
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.ReadBuffer(GL_BACK);
+        image = readPixels(width, height);
+    } else {
+        int w = width * c.factor, h = height * c.factor;
+        GLint maxSize = 0;
+        gl_.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+        if (w > maxSize || h > maxSize) {
+            log::error("screenshot '{}' at {}x{} is larger than GL allows ({}): not written", c.path, w, h, maxSize);
+            return false;
+        }
+        unsigned fbo = 0, rb[2] = {0, 0};
+        gl_.GenFramebuffers(1, &fbo);
+        gl_.GenRenderbuffers(2, rb);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+        gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+        gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+        bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            drawFrame(fbo, w, h, static_cast<float>(c.factor));
+            gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            image = readPixels(w, h);
+        }
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.DeleteFramebuffers(1, &fbo);
+        gl_.DeleteRenderbuffers(2, rb);
+        gl_.Viewport(0, 0, width, height);
+        if (!complete) {
+            log::error("screenshot '{}': no {}x{} frame buffer", c.path, w, h);
+            return false;
+        }
+    }
+    return image.writePng(c.path);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,139 @@
+#pragma once
+// The GL 3.3 renderer. At the end of each frame it draws, for every enabled camera in depth
+// order: the opaque meshes by render queue (queues 1 and 2 before everything else, each queue
+// in creation order), then the transparent meshes and the particle systems back to front;
+// then the UI canvas list (UiFrame) and the immediate-mode GUI list (ImmediateGuiFrame) in
+// screen pixels; then it performs the captures asked for during the frame, swaps, and empties
+// the GUI list (the UI system refills the canvas list every frame itself).
+//
+// Conversions at this boundary: the engine's world is left-handed with the camera looking
+// along +z; the projection maps that camera space straight to GL's clip space (depth grows
+// with +z), so nothing above this layer flips anything. Faces are not culled: content meshes
+// may be wound either way. Texture coordinate (0, 0) is the bottom-left of an image.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/gl/GlApi.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/Matrix4x4.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+class Camera;
+class Mesh;
+class Material;
+class MeshRenderer;
+class ParticleSystem;
+struct DrawList2D;
+struct DrawItem2D;
+}  // namespace engine
+
+namespace engine::gl {
+
+// What the renderer needs from the window that owns the GL context.
+struct GlSurface {
+    GlApi::Loader procAddress = nullptr;
+    std::function<void()> swap;
+    std::function<void(int&, int&)> pixelSize;  // of the drawable, in pixels
+    std::shared_ptr<void> owner;                // kept alive as long as the renderer
+};
+
+class GlRenderer final : public Renderer {
+public:
+    // Null (with the reason) when the context lacks a GL 3.3 function or a shader fails.
+    static std::unique_ptr<GlRenderer> create(World& world, GlSurface surface, std::string& reason);
+    ~GlRenderer() override;
+
+    void endFrame() override;
+    bool capture(const std::string& path, int sizeFactor = 1) override;
+    FrameStats stats() const override { return stats_; }
+    const char* name() const override { return "gl"; }
+
+    // Keeps a copy of every frame as drawn (read back before the swap), for tests and tools.
+    void setKeepLastFrame(bool on) { keepLastFrame_ = on; }
+    const Texture& lastFrame() const { return lastFrame_; }
+    std::string version() const;  // "4.5 (Core Profile) Mesa ..., llvmpipe ..."
+    FontAtlas& fonts() { return fonts_; }
+
+    static constexpr int kMaxCaptureFactor = 8;
+
+private:
+    struct MeshGpu;
+    struct TextureGpu {
+        unsigned id = 0;
+        unsigned generation = 0;
+        bool mipmapped = false;
+    };
+    struct SpriteVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    struct Program {
+        unsigned id = 0;
+        std::map<std::string, int> uniforms;
+        int loc(const char* name) const;
+    };
+    struct Capture {
+        std::string path;
+        int factor = 1;
+    };
+
+    GlRenderer(World& world, GlSurface surface);
+    bool init(std::string& reason);
+    bool buildProgram(Program& p, const char* vs, const char* fs, std::string& reason);
+
+    void drawFrame(unsigned framebuffer, int width, int height, float scale);
+    void drawCamera(Camera& cam, int width, int height);
+    void drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
+                  const Matrix4x4& viewProj, bool lit);
+    void drawParticles(ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj);
+    void draw2D(const DrawList2D& list, int width, int height, float scale);
+
+    MeshGpu* meshGpu(const std::shared_ptr<Mesh>& mesh);
+    unsigned texture(const std::string& name, bool& mipmapped);
+    unsigned builtinTexture(const Texture& t, bool mipmaps);
+    void uploadAtlas();
+
+    // Sprite batching (2D and particles).
+    void batchBegin(unsigned tex, int mode, unsigned sampler, const Rect2D& clip);
+    void batchQuad(const SpriteVertex (&corners)[4]);
+    void batchFlush();
+
+    Texture readPixels(int width, int height);
+    bool captureAt(const Capture& c, int width, int height);
+    void evictMeshes();
+
+    World& world_;
+    GlSurface surface_;
+    GlApi gl_;
+    Program meshProgram_, spriteProgram_;
+    unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
+    unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0;
+    unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;
+    std::map<const Mesh*, std::unique_ptr<MeshGpu>> meshes_;
+    std::map<std::string, TextureGpu, std::less<>> textures_;
+    FontAtlas fonts_;
+    unsigned fontResets_ = 0;
+
+    // The batch being collected.
+    std::vector<SpriteVertex> batch_;
+    unsigned batchTex_ = 0, batchSampler_ = 0;
+    int batchMode_ = 0;
+    Rect2D batchClip_{};
+    int viewportHeight_ = 0;
+    Matrix4x4 batchProj_;
+
+    std::vector<Capture> captures_;
+    bool keepLastFrame_ = false;
+    Texture lastFrame_;
+    FrameStats stats_;
+    std::vector<double> recentMs_;
+    long frameNo_ = 0;
+    bool errorLogged_ = false;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,29 @@
+#pragma once
+// Hands the window's input to the game: touches, mouse, keys and the controller reach the
+// engine's input (as a person's input, the same the bot and replays use) and the UI pointer.
+#include "engine/scene/World.h"
+
+namespace engine {
+class QueueInputSource;
+}
+
+namespace engine::sdl {
+
+class SdlEventPump;
+
+// A system that runs after the event pump in the frame: it drains the pump's events into
+// `queue` (y flipped to the input's bottom-left origin) and into the UI's event system.
+class SdlInputBridge final : public System {
+public:
+    SdlInputBridge(SdlEventPump& pump, QueueInputSource& queue) : pump_(&pump), queue_(&queue) {}
+    void beforeFrame() override;
+
+private:
+    SdlEventPump* pump_;
+    QueueInputSource* queue_;
+};
+
+// Installs the bridge and a queue as the world's input source.
+void connectSdlInput(World& world, SdlEventPump& pump);
+
+}  // namespace engine::sdl

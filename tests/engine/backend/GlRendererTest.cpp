@@ -1,0 +1,454 @@
+// Drawing through the real GL renderer in an offscreen context (SDL's offscreen driver over
+// EGL and Mesa's software rasteriser): no display and no GPU needed. Every test here reads the
+// drawn frame back and checks pixels. Suites starting with "Gl" run without leak detection
+// under the address sanitizer (Mesa leaks a little); see the top CMakeLists.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/engine/platform/TempFolder.h"
+
+using engine::Color;
+using engine::Color32;
+using engine::Material;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 90;
+const Color32 kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+std::shared_ptr<engine::Mesh> quadMesh(Vector3 lo, Vector3 hi) {
+    auto m = std::make_shared<engine::Mesh>();
+    m->vertices = {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}};
+    m->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    m->normals = {Vector3::back(), Vector3::back(), Vector3::back(), Vector3::back()};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    m->recalculateBounds();
+    return m;
+}
+
+// A unit cube with one normal per face.
+std::shared_ptr<engine::Mesh> cubeMesh() {
+    auto m = std::make_shared<engine::Mesh>();
+    const Vector3 normals[6] = {Vector3::back(), Vector3::forward(), Vector3::left(),
+                                Vector3::right(), Vector3::up(), Vector3::down()};
+    for (const Vector3& n : normals) {
+        // Two axes across the face.
+        Vector3 a = std::fabs(n.y) > 0.5f ? Vector3::right() : Vector3::up();
+        Vector3 b = Vector3::Cross(n, a);
+        int base = static_cast<int>(m->vertices.size());
+        for (auto [s, t] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}) {
+            m->vertices.push_back(n * 0.5f + a * (0.5f * s) + b * (0.5f * t));
+            m->normals.push_back(n);
+            m->uv.push_back({s * 0.5f + 0.5f, t * 0.5f + 0.5f});
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) m->triangles.push_back(base + i);
+    }
+    m->recalculateBounds();
+    return m;
+}
+
+std::shared_ptr<Material> material(Color c, int queue = Material::kDefaultRenderQueue, bool lit = false) {
+    auto m = std::make_shared<Material>("m");
+    m->color = c;
+    m->renderQueue = queue;
+    m->lit = lit;
+    return m;
+}
+
+class GlScene : public ::testing::Test {
+protected:
+    engine::World world;
+    std::optional<engine::sdl::SdlBackend> backend;
+    engine::Camera* cam = nullptr;
+
+    void SetUp() override {
+        engine::sdl::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.resizable = false;
+        o.offscreen = true;
+        std::string reason;
+        backend = engine::sdl::installSdlBackend(world, o, reason);
+        if (!backend) GTEST_SKIP() << "no offscreen GL context on this machine: " << reason;
+        backend->renderer->setKeepLastFrame(true);
+        auto& c = world.createObject("Main Camera");
+        c.setTag("MainCamera");
+        c.transform().setPosition({0, 0, -10});
+        cam = &c.addComponent<engine::Camera>();
+        cam->backgroundColor = Color::blue();
+    }
+
+    engine::GameObject& object(const char* name, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> m) {
+        auto& go = world.createObject(name);
+        go.addComponent<engine::MeshFilter>().sharedMesh = std::move(mesh);
+        go.addComponent<engine::MeshRenderer>().sharedMaterial = std::move(m);
+        return go;
+    }
+    // The whole view at depth z.
+    std::shared_ptr<engine::Mesh> fullView(float z) {
+        float d = z - cam->transform().position().z;
+        Vector3 lo = cam->viewportToWorldPoint({0, 0, d}), hi = cam->viewportToWorldPoint({1, 1, d});
+        return quadMesh(lo, hi);
+    }
+    // A 2 x 2 texture: top-left, top-right, bottom-left, bottom-right.
+    void addTexture(const char* name, std::array<Color32, 4> texels) {
+        engine::Texture t(name, 2, 2);
+        for (int i = 0; i < 4; ++i) t.setPixel(i % 2, i / 2, texels[static_cast<std::size_t>(i)]);
+        engine::TextureLibrary::of(world).add(t);
+    }
+    const engine::Texture& frame() {
+        world.frame(1.0f / 60);
+        return backend->renderer->lastFrame();
+    }
+    static testing::AssertionResult near(Color32 a, Color32 b, int tol = 3) {
+        auto d = [](int x, int y) { return std::abs(x - y); };
+        if (d(a.r, b.r) <= tol && d(a.g, b.g) <= tol && d(a.b, b.b) <= tol) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "pixel (" << int(a.r) << "," << int(a.g) << "," << int(a.b) << ") expected ("
+                                           << int(b.r) << "," << int(b.g) << "," << int(b.b) << ")";
+    }
+    static int differing(const engine::Texture& t, engine::Rect2D r, Color32 background) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                Color32 p = t.pixel(x, y);
+                if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > 60) ++n;
+            }
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(GlScene, ARedQuadInFrontOfTheBlueClearColour) {
+    object("quad", quadMesh({-2, -2, 0}, {2, 2, 0}), material(Color::red()));
+    const engine::Texture& f = frame();
+    ASSERT_EQ(f.width, kWidth);
+    ASSERT_EQ(f.height, kHeight);
+    EXPECT_TRUE(near(f.pixel(80, 45), kRed));
+    EXPECT_TRUE(near(f.pixel(3, 3), kBlue));
+    EXPECT_TRUE(near(f.pixel(156, 86), kBlue));
+    EXPECT_EQ(world.service<engine::Device>().screenWidth(), kWidth) << "the screen size is the drawable's";
+    // A quad to the right of the camera shows on the right of the picture (left-handed world).
+    object("right", quadMesh({6, -1, 0}, {8, 1, 0}), material(Color::green()));
+    const engine::Texture& g = frame();
+    EXPECT_TRUE(near(g.pixel(80 + 52, 45), kGreen));
+    EXPECT_TRUE(near(g.pixel(80 - 52, 45), kBlue));
+}
+
+TEST_F(GlScene, VertexColoursTintTheMaterialColour) {
+    auto mesh = quadMesh({-3, -3, 0}, {3, 3, 0});
+    mesh->colors.assign(4, Color(0, 1, 0, 1));
+    object("quad", mesh, material(Color(1, 1, 0.5f, 1)));
+    EXPECT_TRUE(near(frame().pixel(80, 45), kGreen));
+}
+
+TEST_F(GlScene, TexturedQuadWithOffsetScaleAndWrap) {
+    // Top row red, green; bottom row blue, white.
+    addTexture("test/quads", {kRed, kGreen, kBlue, kWhite});
+    auto m = material(Color::white());
+    m->mainTexture = "test/quads";
+    object("quad", fullView(0), m);
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(40, 22), kRed, 8));
+    EXPECT_TRUE(near(f.pixel(120, 22), kGreen, 8));
+    EXPECT_TRUE(near(f.pixel(40, 67), kBlue, 8));
+    EXPECT_TRUE(near(f.pixel(120, 67), kWhite, 8));
+
+    m->mainTextureOffset = {0.5f, 0};
+    EXPECT_TRUE(near(frame().pixel(40, 22), kGreen, 8));
+
+    m->mainTextureOffset = {0, 0};
+    m->mainTextureScale = {2, 1};
+    const engine::Texture& s = frame();
+    EXPECT_TRUE(near(s.pixel(20, 22), kRed, 8));
+    EXPECT_TRUE(near(s.pixel(60, 22), kGreen, 8));
+    EXPECT_TRUE(near(s.pixel(100, 22), kRed, 8)) << "the texture repeats";
+    m->mainTextureWrap = engine::TextureWrap::Clamp;
+    EXPECT_TRUE(near(frame().pixel(100, 22), kGreen, 8)) << "a clamped texture keeps its edge";
+}
+
+TEST_F(GlScene, ALitCubeFaceFollowsTheDirectionalLight) {
+    world.service<engine::RenderSettings>().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    auto& cube = object("cube", cubeMesh(), material(Color(0.5f, 0.5f, 0.5f, 1), Material::kDefaultRenderQueue, true));
+    cube.transform().setLocalScale({4, 4, 4});
+    auto& sun = world.createObject("sun").addComponent<engine::Light>();
+    // Shining along +z, straight onto the face that looks at the camera.
+    EXPECT_TRUE(near(frame().pixel(80, 45), {153, 153, 153}, 4));
+    sun.transform().setRotation(engine::Quaternion::Euler(0, 90, 0));  // along +x: grazing that face
+    EXPECT_TRUE(near(frame().pixel(80, 45), {26, 26, 26}, 4));
+    sun.color = Color(1, 0, 0, 1);
+    sun.transform().setRotation(engine::Quaternion::Euler(0, 180, 0));  // from behind: ambient only
+    EXPECT_TRUE(near(frame().pixel(80, 45), {26, 26, 26}, 4));
+    sun.transform().setRotation(engine::Quaternion::identity());
+    sun.intensity = 0.5f;
+    EXPECT_TRUE(near(frame().pixel(80, 45), {89, 26, 26}, 4));  // 0.5 * (0.2 + 0.5)
+    sun.setEnabled(false);  // no light at all: the surface's own colour
+    EXPECT_TRUE(near(frame().pixel(80, 45), {128, 128, 128}, 4));
+}
+
+TEST_F(GlScene, RenderQueuesOneAndTwoDrawFirstAndInOrder) {
+    // Three coplanar quads: whichever draws last shows where they overlap.
+    auto plain = material(Color::white());  // default queue, created first
+    auto detail = material(Color::green(), 2);
+    auto front = material(Color::red(), 1);
+    object("plain", quadMesh({-1, -1, 0}, {1, 1, 0}), plain);
+    object("detail", quadMesh({-6, -3, 0}, {0, 3, 0}), detail);
+    object("front", quadMesh({-8, -3, 0}, {-3, 3, 0}), front);
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(80 - 25, 45), kGreen)) << "queue 2 over queue 1";
+    EXPECT_TRUE(near(f.pixel(80 - 4, 45), kWhite)) << "the default queue over both";
+    EXPECT_TRUE(near(f.pixel(80 - 55, 45), kRed));
+    // Set on the shared material, the queue applies to every renderer drawing with it.
+    detail->renderQueue = 1;
+    front->renderQueue = 2;
+    EXPECT_TRUE(near(frame().pixel(80 - 25, 45), kRed));
+}
+
+TEST_F(GlScene, TransparentSurfacesBlendBackToFrontOverOpaqueOnes) {
+    object("glass", quadMesh({-6, -3, 0}, {-1, 3, 0}), material(Color(0, 1, 0, 0.5f)));
+    object("wall", quadMesh({-8, -3, 1}, {-3, 3, 1}), material(Color::red()));
+    object("hidden", quadMesh({-8, -3, 2}, {-6.5f, 3, 2}), material(Color(1, 1, 1, 0.5f)));
+    // Two see-through quads made near first: the far one must still be drawn first.
+    object("near", quadMesh({1, -3, 0}, {5, 3, 0}), material(Color(0, 1, 0, 0.5f)));
+    object("far", quadMesh({1, -3, 3}, {5, 3, 3}), material(Color(1, 0, 0, 0.5f)));
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(80 - 35, 45), {128, 128, 0}, 4)) << "glass over the wall";
+    EXPECT_TRUE(near(f.pixel(80 - 10, 45), {0, 128, 128}, 4)) << "glass over the background";
+    EXPECT_TRUE(near(f.pixel(80 - 52, 45), kRed, 4)) << "behind the wall nothing shows";
+    EXPECT_TRUE(near(f.pixel(80 + 20, 45), {64, 128, 64}, 4)) << "far red, then near green";
+}
+
+TEST_F(GlScene, ParticlesAreDrawnAsQuadsFacingTheCamera) {
+    auto& ps = world.createObject("sparks").addComponent<engine::ParticleSystem>();
+    ps.rateOverTime = 0;
+    ps.startSpeed = 0;
+    ps.startSize = 4;
+    ps.startLifetime = 10;
+    ps.shape = engine::ParticleShape::Point;
+    ps.startColor = Color::white();
+    ps.material = material(Color::white());
+    engine::Texture solid("test/solid", 4, 4, {255, 255, 255, 255});
+    engine::TextureLibrary::of(world).add(solid);
+    ps.material->mainTexture = "test/solid";
+    ps.emit(1);
+    // Turned sideways, the quad still faces the camera and stays square on screen.
+    cam->transform().setPosition({-10, 0, 0});
+    cam->transform().setRotation(engine::Quaternion::Euler(0, 90, 0));
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(80, 45), kWhite));
+    EXPECT_TRUE(near(f.pixel(80 + 15, 45), kWhite));
+    EXPECT_TRUE(near(f.pixel(80 + 25, 45), kBlue));
+    EXPECT_TRUE(near(f.pixel(80, 45 - 15), kWhite));
+    EXPECT_TRUE(near(f.pixel(80, 45 - 25), kBlue));
+    ps.clear();
+    EXPECT_TRUE(near(frame().pixel(80, 45), kBlue));
+}
+
+TEST_F(GlScene, TheCanvasAndThenTheGuiAreDrawnOverTheScene) {
+    object("quad", quadMesh({-20, -20, 0}, {20, 20, 0}), material(Color::red()));
+    addTexture("test/sprite", {kGreen, kWhite, kBlue, kWhite});
+    auto& ui = world.service<engine::UiFrame>();
+    engine::DrawItem2D box;
+    box.rect = {0, 0, 80, 45};
+    box.color = Color::yellow();
+    engine::DrawItem2D sprite;
+    sprite.rect = {80, 45, 80, 45};
+    sprite.sprite = "test/sprite";
+    engine::DrawItem2D clipped;
+    clipped.rect = {0, 50, 80, 40};
+    clipped.color = Color::white();
+    clipped.clip = {0, 50, 20, 40};
+    ui.drawList.items = {box, sprite, clipped};
+    struct Gui : engine::Component {
+        void onGUI() override {
+            engine::GuiStyle s;
+            s.background = Color::black();
+            engine::ImmediateGui::label({60, 0, 40, 20}, "", s);
+        }
+    };
+    world.createObject("gui").addComponent<Gui>();
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(10, 10), {255, 235, 4}));
+    EXPECT_TRUE(near(f.pixel(70, 10), {0, 0, 0})) << "the GUI draws over the canvas";
+    EXPECT_TRUE(near(f.pixel(100, 55), kGreen, 8)) << "the sprite's top-left is the image's";
+    EXPECT_TRUE(near(f.pixel(100, 80), kBlue, 8));
+    EXPECT_TRUE(near(f.pixel(10, 70), kWhite));
+    EXPECT_TRUE(near(f.pixel(40, 70), kRed)) << "clipped away";
+    EXPECT_TRUE(world.service<engine::ImmediateGuiFrame>().drawList.items.empty()) << "the GUI list is emptied once drawn";
+    ui.drawList.clear();
+    EXPECT_TRUE(near(frame().pixel(10, 10), kRed));
+
+    // A bar turned by +30 degrees rises to the right.
+    engine::DrawItem2D bar;
+    bar.rect = {40, 40, 80, 10};
+    bar.color = Color::white();
+    bar.rotationDegrees = 30;
+    ui.drawList.items = {bar};
+    const engine::Texture& r = frame();
+    EXPECT_TRUE(near(r.pixel(110, 28), kWhite));
+    EXPECT_TRUE(near(r.pixel(50, 62), kWhite));
+    EXPECT_TRUE(near(r.pixel(110, 62), kRed));
+}
+
+TEST_F(GlScene, TheUiCanvasDrawsItsImagesAndTexts) {
+    auto& root = world.createObject("Canvas");
+    auto& scaler = root.addComponent<engine::CanvasScaler>();
+    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+    root.addComponent<engine::Canvas>();
+    auto element = [&](const char* name, engine::Vector2 pos, engine::Vector2 size) -> engine::GameObject& {
+        auto& go = world.createObject(name, &root.transform());
+        auto& rt = go.addComponent<engine::RectTransform>();
+        rt.anchoredPosition = pos;
+        rt.sizeDelta = size;
+        return go;
+    };
+    element("Panel", {0, 0}, {40, 20}).addComponent<engine::Image>().setColor(Color::green());
+    auto& title = element("Title", {0, 30}, {160, 30}).addComponent<engine::Text>();
+    title.setText("Kipu 你好");
+    title.setFontSize(20);
+    title.setAlignment(engine::TextAlign::MiddleCenter);
+    cam->backgroundColor = Color::black();
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(80, 45), kGreen));
+    EXPECT_TRUE(near(f.pixel(80 - 25, 45), {0, 0, 0}));
+    EXPECT_GT(differing(f, {0, 0, 160, 30}, {0, 0, 0}), 60) << "the title is drawn at the top";
+}
+
+TEST_F(GlScene, TextIsDrawnInLatinCyrillicAndCjk) {
+    cam->backgroundColor = Color::black();
+    struct Label : engine::Component {
+        std::string text;
+        void onGUI() override {
+            engine::GuiStyle s = engine::ImmediateGui::skin().label;
+            s.fontSize = 24;
+            engine::ImmediateGui::label({0, 20, 160, 50}, text, s);
+        }
+    };
+    auto& label = world.createObject("label").addComponent<Label>();
+    for (const char* text : {"Kipu!", "Орехи", "你好世界"}) {
+        label.text = text;
+        const engine::Texture& f = frame();
+        int ink = differing(f, {0, 20, 160, 50}, {0, 0, 0});
+        EXPECT_GT(ink, 60) << text;
+        EXPECT_EQ(differing(f, {0, 70, 160, 20}, {0, 0, 0}), 0) << "nothing outside the label: " << text;
+    }
+    label.text = "";
+    EXPECT_EQ(differing(frame(), {0, 0, 160, 90}, {0, 0, 0}), 0);
+}
+
+TEST_F(GlScene, ScreenshotsArePngsAtTheScreensSizeTimesTheFactor) {
+    TempFolder dir;
+    object("quad", quadMesh({-2, -2, 0}, {2, 2, 0}), material(Color::red()));
+    struct Label : engine::Component {
+        void onGUI() override { engine::ImmediateGui::label({0, 0, 160, 30}, "Screenshot"); }
+    };
+    world.createObject("label").addComponent<Label>();
+    std::string one = (dir / "one.png").string(), three = (dir / "three.png").string();
+    EXPECT_TRUE(backend->renderer->capture(one, 1));
+    EXPECT_TRUE(engine::captureScreenshot(three, 3));
+    frame();
+    struct Case {
+        std::string path;
+        int factor;
+    } cases[] = {{one, 1}, {three, 3}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* data = stbi_load(c.path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(data, nullptr) << c.path;
+        EXPECT_EQ(w, kWidth * c.factor);
+        EXPECT_EQ(h, kHeight * c.factor);
+        auto at = [&](int x, int y) {
+            const unsigned char* p = data + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+            return Color32(p[0], p[1], p[2]);
+        };
+        EXPECT_TRUE(near(at(80 * c.factor, 45 * c.factor), kRed)) << c.path;
+        EXPECT_TRUE(near(at(2 * c.factor, 87 * c.factor), kBlue)) << c.path;
+        int ink = 0;
+        for (int y = 0; y < 30 * c.factor; ++y)
+            for (int x = 0; x < w; ++x) ink += at(x, y).r > 128 ? 1 : 0;
+        EXPECT_GT(ink, 40 * c.factor * c.factor) << "the GUI text is in the picture: " << c.path;
+        stbi_image_free(data);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
+    frame();  // a capture is made once
+    EXPECT_EQ(std::filesystem::file_size(one) > 0, true);
+}
+
+TEST_F(GlScene, FrameStatsCountFramesAndDraws) {
+    object("quad", quadMesh({-2, -2, 0}, {2, 2, 0}), material(Color::red()));
+    for (int i = 0; i < 3; ++i) frame();
+    engine::FrameStats s = backend->renderer->stats();
+    EXPECT_EQ(s.frames, 3);
+    EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.triangles, 2);
+    EXPECT_GT(s.lastFrameMs, 0);
+    EXPECT_GT(s.averageFrameMs, 0);
+    EXPECT_STREQ(world.system<engine::Renderer>()->name(), "gl");
+}
+
+TEST_F(GlScene, BadMeshesAreSkippedWithOneError) {
+    auto bad = quadMesh({-2, -2, 0}, {2, 2, 0});
+    bad->triangles = {0, 1, 7};
+    object("bad", bad, material(Color::red()));
+    engine::log::ScopedCapture cap(false);
+    EXPECT_TRUE(near(frame().pixel(80, 45), kBlue));
+    frame();
+    EXPECT_EQ(cap.count(engine::log::Level::Error, "outside its 4 vertices"), 1u);
+}
+
+TEST(GlWindow, WithoutADisplayAWindowIsRefusedWithAReason) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "a display (or a chosen video driver) is set in this environment";
+    std::string why;
+    EXPECT_FALSE(engine::sdl::sdlVideoAvailable(&why));
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+    std::string reason;
+    engine::sdl::WindowOptions o;
+    o.width = 64;
+    o.height = 36;
+    EXPECT_EQ(engine::sdl::SdlWindow::create(o, reason), nullptr);
+    EXPECT_NE(reason.find("no display"), std::string::npos) << reason;
+    // The same machine still draws pictures when asked to render offscreen.
+    o.offscreen = true;
+    auto window = engine::sdl::SdlWindow::create(o, reason);
+    if (!window) GTEST_SKIP() << "no offscreen GL context here either: " << reason;
+    EXPECT_EQ(window->driver(), "offscreen");
+}
+
+TEST_F(GlScene, AResizedWindowSetsTheScreenSizeAndTheFrameFollows) {
+    SDL_SetWindowSize(backend->window->handle(), 200, 100);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&e);
+    const engine::Texture& f = frame();
+    EXPECT_EQ(world.service<engine::Device>().screenWidth(), 200);
+    EXPECT_EQ(world.service<engine::Device>().screenHeight(), 100);
+    EXPECT_EQ(f.width, 200);
+    EXPECT_EQ(f.height, 100);
+    EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/platform/Device.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VisibilitySystem.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+class Watcher : public engine::Behaviour {
+public:
+    int visible = 0, invisible = 0;
+    void onBecameVisible() override { ++visible; }
+    void onBecameInvisible() override { ++invisible; }
+};
+
+std::shared_ptr<engine::Mesh> unitQuad() {
+    auto m = std::make_shared<engine::Mesh>();
+    m->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    m->recalculateBounds();
+    return m;
+}
+
+struct Scene {
+    engine::World world;
+    engine::Camera* cam = nullptr;
+    engine::GameObject* prop = nullptr;
+    Watcher* watcher = nullptr;
+
+    Scene() {
+        world.service<engine::Device>().setScreenSize(1280, 720);
+        auto& c = world.createObject("Main Camera");
+        c.setTag("MainCamera");
+        c.transform().setPosition({0, 0, -10});
+        cam = &c.addComponent<engine::Camera>();
+        prop = &world.createObject("prop");
+        prop->addComponent<engine::MeshFilter>().sharedMesh = unitQuad();
+        prop->addComponent<engine::MeshRenderer>().sharedMaterial = std::make_shared<engine::Material>("m");
+        watcher = &prop->addComponent<Watcher>();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.frame(1.0f / 60);
+    }
+    float rightEdge() const { return cam->viewportToWorldPoint({1, 0.5f, 10}).x; }
+};
+
+}  // namespace
+
+TEST(Visibility, CallbacksComeOncePerChangeAcrossTheViewEdge) {
+    Scene s;
+    ASSERT_NE(s.world.system<engine::VisibilitySystem>(), nullptr) << "a camera brings the visibility system";
+    s.frames(3);
+    EXPECT_EQ(s.watcher->visible, 1);
+    EXPECT_EQ(s.watcher->invisible, 0);
+    // Step right until the whole quad has left the view, then back.
+    float edge = s.rightEdge();
+    for (float x = 0; x < edge + 2; x += 0.25f) {
+        s.prop->transform().setPosition({x, 0, 0});
+        s.frames(1);
+        bool inside = x - 0.5f < edge;
+        EXPECT_EQ(s.watcher->invisible, inside ? 0 : 1) << "x " << x;
+    }
+    EXPECT_EQ(s.watcher->visible, 1);
+    for (float x = edge + 2; x > 0; x -= 0.25f) {
+        s.prop->transform().setPosition({x, 0, 0});
+        s.frames(1);
+    }
+    EXPECT_EQ(s.watcher->visible, 2);
+    EXPECT_EQ(s.watcher->invisible, 1);
+}
+
+TEST(Visibility, BehindTheCameraOrBeyondTheFarPlaneIsInvisible) {
+    Scene s;
+    s.frames(1);
+    ASSERT_EQ(s.watcher->visible, 1);
+    s.prop->transform().setPosition({0, 0, -20});
+    s.frames(1);
+    EXPECT_EQ(s.watcher->invisible, 1);
+    s.prop->transform().setPosition({0, 0, s.cam->farClipPlane + 5});
+    s.frames(1);
+    EXPECT_EQ(s.watcher->invisible, 1);
+    EXPECT_EQ(s.watcher->visible, 1);
+}
+
+TEST(Visibility, DisablingTheRendererHidesIt) {
+    Scene s;
+    s.frames(1);
+    auto* r = s.prop->getComponent<engine::MeshRenderer>();
+    r->setEnabled(false);
+    s.frames(2);
+    EXPECT_EQ(s.watcher->invisible, 1);
+    r->setEnabled(true);
+    s.frames(2);
+    EXPECT_EQ(s.watcher->visible, 2);
+}
+
+TEST(Visibility, ADeactivatedObjectIsForgottenWithoutACall) {
+    Scene s;
+    s.frames(1);
+    s.prop->setActive(false);
+    s.frames(2);
+    EXPECT_EQ(s.watcher->invisible, 0);
+    s.prop->setActive(true);
+    s.frames(2);
+    EXPECT_EQ(s.watcher->visible, 2) << "it is seen again once back";
+}
+
+TEST(Visibility, NothingChangesWithoutACamera) {
+    Scene s;
+    s.frames(1);
+    s.cam->gameObject().setActive(false);
+    s.prop->transform().setPosition({1000, 0, 0});
+    s.frames(3);
+    EXPECT_EQ(s.watcher->invisible, 0);
+}
