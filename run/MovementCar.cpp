@@ -149,15 +149,14 @@ void MovementCar::update() {
     else if (!decelerateObstacle)
         canJump = true;
 
-    if (auto* rb = rigidBody.get()) {
-        if (JumpCar) {
-            rb->addForce(dataGame->forceJump(), engine::ForceMode::Acceleration);
-            JumpCar = false;
-        } else if (jumpCarRamps) {
-            animationParticles = true;
-            jumpCarRamps = false;
-            rb->addForce(dataGame->forceJumpInRamps(), engine::ForceMode::Acceleration);
-        }
+    engine::Rigidbody* rb = rigidBody.get();
+    if (JumpCar) {
+        if (rb && dataGame) rb->addForce(dataGame->forceJump(), engine::ForceMode::Acceleration);
+        JumpCar = false;
+    } else if (jumpCarRamps) {
+        animationParticles = true;
+        jumpCarRamps = false;
+        if (rb && dataGame) rb->addForce(dataGame->forceJumpInRamps(), engine::ForceMode::Acceleration);
     }
 
     applyStallAndMud();

@@ -235,5 +235,4 @@ private:
     void stopSparks(bool first, bool second);
 
     float hitDistance_ = 0;  // the last ground distance
-    bool stateHandedOver_ = false;
 };
