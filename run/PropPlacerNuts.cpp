@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "run/CoinPickup.h"
 #include "run/PropPlacer.h"
 
 using engine::GameObject;
@@ -76,8 +77,8 @@ Vector3 PropPlacer::OnArc(const NutGroup& group, int index, int count, Vector3 g
     return {p.x, p.y, group.arcZ ? group.z : ground.z};
 }
 
-void PropPlacer::LinkNut(GameObject& /*nut*/, recollectNuts* /*nuts*/, Magnetism* /*magnet*/) {
-    // The nut pickup's behaviour takes its tally and magnet here once it exists.
+void PropPlacer::LinkNut(GameObject& nut, recollectNuts* nuts, Magnetism* magnet) {
+    if (auto* pickup = nut.getComponentInChildren<CoinPickup>(true)) pickup->setMagnetismAndNuts(nuts, magnet);
 }
 
 void PropPlacer::RemoveOrphanNuts() {

@@ -1,0 +1,6 @@
+#pragma once
+// A marker that content puts on objects so that they can be found by type; it holds nothing
+// and does nothing.
+#include "engine/scene/Behaviour.h"
+
+class CharacterCrash : public engine::Behaviour {};
