@@ -2,41 +2,112 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
 
+#include "app/BotPlayer.h"
+#include "app/BotView.h"
 #include "app/SaveCommand.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/QueueInputSource.h"
+#include "engine/input/RecordingInputSource.h"
+#include "engine/input/ReplayInputSource.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
+#include "progress/SGamePackageSaveNew.h"
+#include "progress/SSaveLoad.h"
 #include "scenes/BootScene.h"
+#include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
 
-constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+constexpr double kFramesPerSecond = 60;
+constexpr float kHeadlessFrameTime = static_cast<float>(1 / kFramesPerSecond);
+constexpr long kDefaultFrames = 600;
+// A bot ride without a limit ends when the aliens catch the cart, or after five minutes.
+constexpr long kBotRideFrames = 5 * 60 * 60;
+
+long frameLimit(const CommandLine& cl, const engine::ReplayInputSource* replay) {
+    if (cl.frames) return *cl.frames;
+    if (cl.seconds) return static_cast<long>(*cl.seconds * kFramesPerSecond + 0.5);
+    if (replay && replay->recordedFrames()) return *replay->recordedFrames();
+    return cl.autoplay ? kBotRideFrames : kDefaultFrames;
+}
+
+// The input of the ride: a replay, or a queue the bot (or nobody) fills; recorded on the way
+// in when asked. Null (with `error` set) when a file cannot be used.
+struct RideInput {
+    std::unique_ptr<engine::InputSource> source;
+    engine::QueueInputSource* queue = nullptr;
+    engine::ReplayInputSource* replay = nullptr;
+    engine::RecordingInputSource* recorder = nullptr;
+};
+
+std::optional<RideInput> makeInput(const CommandLine& cl, std::string& error) {
+    RideInput in;
+    if (!cl.replay.empty()) {
+        std::string why;
+        auto replay = engine::ReplayInputSource::open(cl.replay, &why);
+        if (!replay) {
+            error = why.empty() ? "cannot replay " + cl.replay : why;
+            return std::nullopt;
+        }
+        // The same events only make the same ride from the same seed.
+        if (replay->seed() != cl.seed) {
+            error = fmt::format("{} was recorded with seed {}, not {}; replay it with --seed {}", cl.replay,
+                                replay->seed(), cl.seed, replay->seed());
+            return std::nullopt;
+        }
+        in.replay = replay.get();
+        in.source = std::move(replay);
+    } else {
+        auto queue = std::make_unique<engine::QueueInputSource>();
+        in.queue = queue.get();
+        in.source = std::move(queue);
+    }
+    if (!cl.record.empty()) {
+        auto recorder = std::make_unique<engine::RecordingInputSource>(std::move(in.source), cl.seed);
+        if (!recorder->writeTo(cl.record)) {
+            error = "cannot write the recording to " + cl.record;
+            return std::nullopt;
+        }
+        in.recorder = recorder.get();
+        in.source = std::move(recorder);
+    }
+    return in;
+}
+
+bool writeText(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
 
 int runHeadless(const CommandLine& cl) {
-    engine::World world;
-    if (!configureWorld(world, cl)) return 2;
-    engine::AudioSystem::install(world, nullptr);  // headless: silent
-    registerGameScenes(world);
-    world.loadScene(headlessStartScene());
-
-    long frames = cl.frames.value_or(-1);
-    if (cl.seconds) frames = static_cast<long>(*cl.seconds / kHeadlessFrameTime + 0.5);
-    if (frames < 0) frames = 600;
-
-    auto begin = std::chrono::steady_clock::now();
-    for (long i = 0; i < frames; ++i) world.frame(kHeadlessFrameTime);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    double simulated = frames * static_cast<double>(kHeadlessFrameTime);
-    std::printf("kipu: headless main loop: %ld frames, %.2f s simulated in %.3f s wall, seed %llu, %zu objects\n",
-                frames, simulated, wall, static_cast<unsigned long long>(cl.seed), world.liveObjectCount());
-    if (auto* preview = world.findObjectOfType<GroundPreview>())
-        std::printf("kipu: ground preview: %.0f m ridden, %d ground pieces live, difficulty level %d\n",
-                    preview->distance(), preview->livePieces(), preview->level());
+    HeadlessRide ride = runHeadlessRide(cl);
+    if (ride.exitCode != 0) {
+        std::fprintf(stderr, "kipu: %s\n", ride.error.c_str());
+        return ride.exitCode;
+    }
+    const Summary& s = ride.summary;
+    // With the summary on standard output the human line goes to the error stream, so that
+    // the output stays one JSON document.
+    std::FILE* human = cl.summary == "-" ? stderr : stdout;
+    std::fprintf(human, "kipu: headless ride: %ld frames, %.2f s simulated in %.3f s wall (%.1fx), seed %llu, input %s\n",
+                 s.frames, s.simulatedSeconds, s.wallSeconds, s.ratio, static_cast<unsigned long long>(s.seed),
+                 s.input.c_str());
+    if (cl.summary == "-") {
+        std::fputs(s.toJson().c_str(), stdout);
+    } else if (!cl.summary.empty() && !writeText(cl.summary, s.toJson())) {
+        std::fprintf(stderr, "kipu: cannot write the summary to %s\n", cl.summary.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -57,6 +128,72 @@ bool configureWorld(engine::World& world, const CommandLine& cl) {
         return false;
     }
     return true;
+}
+
+void applyDevSetup() {
+    SGamePackageSaveNew* save = SGamePackageSaveNew::GetInstance();
+    save->runningTuli = true;
+    save->runningWado = true;
+    save->keys = 100;
+    save->player_nuts = 100000;
+    save->magnetLevel = 4;
+    save->turboLevel = 4;
+    for (int i = 0; i < static_cast<int>(save->piecesOfCar.size()); ++i) save->addNewCarBought(i);
+    SSaveLoad::save();
+}
+
+HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScene) {
+    HeadlessRide ride;
+    engine::World world;
+    if (!configureWorld(world, cl)) {
+        ride.exitCode = 2;
+        ride.error = "cannot set up the world";
+        return ride;
+    }
+    engine::AudioSystem::install(world, nullptr);  // headless: silent
+    SSaveLoad::load();
+    if (cl.dev) applyDevSetup();
+
+    std::optional<RideInput> input = makeInput(cl, ride.error);
+    if (!input) {
+        ride.exitCode = 2;
+        return ride;
+    }
+    engine::QueueInputSource* queue = input->queue;
+    engine::RecordingInputSource* recorder = input->recorder;
+    const long frames = frameLimit(cl, input->replay);
+    engine::InputSystem::of(world).setSource(std::move(input->source));
+
+    auto& device = world.service<engine::Device>();
+    std::optional<BotPlayer> bot;
+    if (cl.autoplay && cl.replay.empty())
+        bot.emplace(cl.seed, engine::Vector2(static_cast<float>(device.screenWidth()),
+                                             static_cast<float>(device.screenHeight())));
+
+    registerGameScenes(world);
+    world.loadScene(startScene.empty() ? headlessStartScene() : startScene);
+
+    auto begin = std::chrono::steady_clock::now();
+    long played = 0;
+    while (played < frames) {
+        if (bot && queue) bot->step(BotView::observe(world), *queue);
+        world.frame(kHeadlessFrameTime);
+        ++played;
+        // The run is over when the aliens have the cart.
+        if (PlaySceneStats* stats = PlaySceneStats::instance(); stats && stats->aliensCaught()) break;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (recorder) recorder->finish();
+
+    Summary& s = ride.summary;
+    s.seed = cl.seed;
+    s.input = bot ? "bot" : !cl.replay.empty() ? "replay" : "none";
+    s.frames = played;
+    s.simulatedSeconds = static_cast<double>(played) / kFramesPerSecond;
+    s.wallSeconds = wall;
+    s.ratio = wall > 0 ? s.simulatedSeconds / wall : 0;
+    s.observe(world);
+    return ride;
 }
 
 int runGame(const CommandLine& cl) {

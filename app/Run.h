@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "app/CommandLine.h"
+#include "app/Summary.h"
 
 namespace engine {
 class World;
@@ -8,6 +11,22 @@ class World;
 // Points the world at the data folder, content and seed the command line names. False (after
 // a message) when the content folder cannot be found.
 bool configureWorld(engine::World& world, const CommandLine& cl);
+
+// What the development machine sets up before a run: both riders bought, 100 keys, 100000
+// nuts, the magnet and the turbo at level 4 and every cart; then the save.
+void applyDevSetup();
+
+// The result of a headless ride: the exit code, the summary and, on failure, why.
+struct HeadlessRide {
+    int exitCode = 0;
+    Summary summary;
+    std::string error;
+};
+
+// Plays the headless ride as the command line asks (the bot, a replay or no input; the
+// frame limit; the recording), without printing anything. The ride stops at the frame limit
+// or when the aliens catch the cart. `startScene` overrides the headless start scene.
+HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScene = {});
 
 // Starts the game as the command line asks; returns the process exit code.
 int runGame(const CommandLine& cl);

@@ -4,17 +4,11 @@
 #include "engine/data/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "progress/Achieve.h"
-#include "progress/SGamePackageSaveNew.h"
-#include "progress/Translation.h"
-#include "progress/permanentVariables.h"
 #include "run/DataGame.h"
 #include "run/ManagerLevelMeters.h"
 #include "run/Settings.h"
 #include "run/TerrainManager.h"
-#include "services/SInvokeManager.h"
-#include "services/SSoundManager.h"
-#include "services/STweenManager.h"
+#include "scenes/SceneRegistry.h"
 
 namespace {
 constexpr float kAhead = 200.0f;  // ground kept built beyond the marker
@@ -61,14 +55,7 @@ int GroundPreview::livePieces() const {
 }
 
 void buildBootScene(engine::World& world) {
-    // Long-lived services, in the order start-up makes them.
-    SGamePackageSaveNew::GetInstance();
-    permanentVariables::GetInstance();
-    STweenManager::GetInstance();
-    SSoundManager::GetInstance();
-    SInvokeManager::GetInstance();
-    Translation::GetInstance();
-    Achieve::GetInstance();
+    startLongLivedServices();
 
     auto& tuning = world.createObject("DataGame");
     tuning.addComponent<DataGame>().loadTuningResource("tuning/datagame");

@@ -1,0 +1,143 @@
+#include "app/Summary.h"
+
+#include <cstring>
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
+#include "engine/scene/Transform.h"
+#include "run/MovementAliens.h"
+#include "run/recollectNuts.h"
+#include "scenes/PlaySceneStats.h"
+
+namespace {
+
+// FNV-1a over the exact bytes of what it is fed.
+class Hasher {
+public:
+    void bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h_ ^= p[i];
+            h_ *= 1099511628211ull;
+        }
+    }
+    void u64(std::uint64_t v) { bytes(&v, sizeof v); }
+    void i64(long long v) { bytes(&v, sizeof v); }
+    void f32(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bytes(&bits, sizeof bits);
+    }
+    void f64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bytes(&bits, sizeof bits);
+    }
+    void vec(const engine::Vector3& v) {
+        f32(v.x);
+        f32(v.y);
+        f32(v.z);
+    }
+    void quat(const engine::Quaternion& q) {
+        f32(q.x);
+        f32(q.y);
+        f32(q.z);
+        f32(q.w);
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+}  // namespace
+
+std::string Summary::hex(std::uint64_t value) { return fmt::format("{:016x}", value); }
+
+std::uint64_t Summary::stateHash64(engine::World& world) {
+    Hasher h;
+    h.i64(world.timeState().frameCount);
+    h.f64(world.timeState().time);
+    engine::Random::State r = world.random().state();
+    h.u64(r.state);
+    h.u64(r.increment);
+    if (auto* aliens = world.findObjectOfType<MovementAliens>()) {
+        h.vec(aliens->transform().position());
+        h.quat(aliens->transform().rotation());
+        h.f32(aliens->velocityAliens);
+        h.f32(aliens->maxVelocity);
+        h.i64(aliens->state);
+    }
+    if (auto* tally = world.findObjectOfType<recollectNuts>()) h.f32(tally->coinsTotal);
+    // Asked only of a world that has physics: asking would create it.
+    if (auto* physics = world.system<engine::Physics>()) h.u64(physics->stateHash());
+    return h.value();
+}
+
+void Summary::observe(engine::World& world) {
+    figures.clear();
+    notMeasured.clear();
+    PlaySceneStats* stats = PlaySceneStats::instance();
+    if (stats) {
+        for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
+            auto figure = static_cast<PlaySceneStats::Figure>(f);
+            figures[PlaySceneStats::figureName(figure)] = stats->count(figure);
+        }
+        notMeasured = stats->notMeasured();
+        aliensCaught = stats->aliensCaught();
+        aliensCaughtFrame = stats->aliensCaughtFrame();
+        aliensCaughtSeconds = aliensCaught ? stats->aliensCaughtSeconds() : -1;
+        if (stats->hasNuts()) nuts = stats->nuts();
+    } else {
+        for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
+            auto figure = static_cast<PlaySceneStats::Figure>(f);
+            figures[PlaySceneStats::figureName(figure)] = 0;
+            notMeasured.emplace_back(PlaySceneStats::figureName(figure));
+        }
+    }
+    notMeasured.emplace_back("distance");
+    if (!stats || !stats->hasNuts()) notMeasured.emplace_back("nuts");
+    gameSeconds = world.timeState().time;
+    stateHash = hex(stateHash64(world));
+}
+
+std::string Summary::toJson() const {
+    nlohmann::ordered_json j;
+    j["seed"] = seed;
+    j["input"] = input;
+    j["frames"] = frames;
+    j["simulatedSeconds"] = simulatedSeconds;
+    j["gameSeconds"] = gameSeconds;
+    j["wallSeconds"] = wallSeconds;
+    j["ratio"] = ratio;
+    j["distance"] = distance;
+    j["nuts"] = nuts;
+    // Figures in the stats' own order, then the power-ups grouped by kind.
+    for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
+        auto figure = static_cast<PlaySceneStats::Figure>(f);
+        const char* name = PlaySceneStats::figureName(figure);
+        if (figure == PlaySceneStats::TurboTaken || figure == PlaySceneStats::SlowMotionTaken ||
+            figure == PlaySceneStats::MagnetTaken)
+            continue;
+        auto it = figures.find(name);
+        j[name] = it == figures.end() ? 0 : it->second;
+    }
+    auto figure = [&](PlaySceneStats::Figure f) {
+        auto it = figures.find(PlaySceneStats::figureName(f));
+        return it == figures.end() ? 0 : it->second;
+    };
+    j["powerUps"] = {{"turbo", figure(PlaySceneStats::TurboTaken)},
+                     {"slowMotion", figure(PlaySceneStats::SlowMotionTaken)},
+                     {"magnet", figure(PlaySceneStats::MagnetTaken)}};
+    j["aliensCaught"] = aliensCaught;
+    j["aliensCaughtFrame"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtFrame) : nlohmann::ordered_json();
+    j["aliensCaughtSeconds"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtSeconds) : nlohmann::ordered_json();
+    j["stateHash"] = stateHash;
+    j["notMeasured"] = notMeasured;
+    return j.dump(2) + "\n";
+}

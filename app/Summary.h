@@ -1,0 +1,40 @@
+#pragma once
+// The run summary of a headless ride (`--summary FILE|-`): what was played, how fast the
+// simulation ran, what happened in the ride and a hash of the end state that a replay of the
+// same seed and input must reproduce bit for bit.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+struct Summary {
+    std::uint64_t seed = 0;
+    std::string input = "none";  // "bot", "replay" or "none"
+    long frames = 0;
+    double simulatedSeconds = 0;  // frames times the fixed frame time
+    double gameSeconds = 0;       // scaled time: slower in slow motion
+    double wallSeconds = 0;
+    double ratio = 0;             // simulated seconds per wall second
+    int distance = 0;             // metres
+    int nuts = 0;
+    std::map<std::string, int> figures;  // jumps, combos, crashes, ... by summary key
+    bool aliensCaught = false;
+    long aliensCaughtFrame = -1;
+    double aliensCaughtSeconds = -1;
+    std::string stateHash;        // 16 hex digits
+    std::vector<std::string> notMeasured;
+
+    // Fills everything but the timing and input fields from the world's current state.
+    void observe(engine::World& world);
+    std::string toJson() const;
+
+    // A digest of the end state: the cart's and the aliens' poses and velocities, the nuts,
+    // the distance, the random generator, the frame count and the physics world. Exact: it
+    // hashes the bits of every float.
+    static std::uint64_t stateHash64(engine::World& world);
+    static std::string hex(std::uint64_t value);
+};

@@ -1,0 +1,113 @@
+#include "scenes/PlayScene.h"
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "engine/data/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "riders/ComboManager.h"
+#include "riders/DemoScene.h"
+#include "riders/CombosData.h"
+#include "riders/comboTextBehaviour.h"
+#include "run/DataGame.h"
+#include "run/ManagerLevelMeters.h"
+#include "run/UIWarningAlien.h"
+#include "run/recollectNuts.h"
+#include "riders/UIGameVariables.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "scenes/PlaySceneParts.h"
+#include "scenes/PlaySceneStats.h"
+#include "scenes/SceneRegistry.h"
+
+namespace {
+constexpr const char* kValuesResource = "scenes/play";
+constexpr const char* kTerrainLayer = "terrain";
+
+void defineLayers(engine::World& world, const PlaySceneValues& values) {
+    if (world.nameToLayer(kTerrainLayer) < 0) world.defineLayer(values.terrainLayer, kTerrainLayer);
+}
+
+// The run's display as far as the ride needs it: the conductor, the nut tally under the
+// display, the two combo captions, the shared nut sparkle and the alien warning.
+struct Ui {
+    comboTextBehaviour* captions[2] = {nullptr, nullptr};
+};
+
+Ui buildUi(PlaySceneBuild& b, ManagerLevelMeters& levels) {
+    engine::World& world = b.world;
+    Ui ui;
+    auto& root = world.createObject("UI");
+    b.ui = &root;
+    ordered(root.addComponent<DemoScene>(), b.values, "DemoScene").levelMeters = levels;
+    auto& hud = world.createObject("HUD_Game", &root.transform());
+    ordered(hud.addComponent<UIGameVariables>(), b.values, "UIGameVariables");
+    auto& nuts = world.createObject("Nuts", &hud.transform());
+    world.createObject("NutsText", &nuts.transform()).addComponent<engine::Text>();
+    b.nuts = &ordered(nuts.addComponent<recollectNuts>(), b.values, "recollectNuts");
+    ui.captions[0] = &world.createObject("Combo1", &root.transform()).addComponent<comboTextBehaviour>();
+    ui.captions[1] = &world.createObject("Combo2", &root.transform()).addComponent<comboTextBehaviour>();
+    auto& sparkle = world.createObject("NutParticles", &root.transform()).addComponent<engine::ParticleSystem>();
+    sparkle.playOnAwake = false;
+    b.nutSparkle = &sparkle;
+    auto& warning = world.createObject("WarningAlien", &hud.transform());
+    auto& image = warning.addComponent<engine::Image>();
+    b.alienWarning = &warning.addComponent<UIWarningAlien>();
+    b.alienWarning->warningImage = image;
+    return ui;
+}
+
+}  // namespace
+
+PlaySceneValues loadPlaySceneValues(engine::World& world) {
+    PlaySceneValues values;
+    auto text = world.resources().loadText(kValuesResource);
+    if (!text) {
+        engine::log::error("PlayScene: no scene values at '{}'; using the defaults", kValuesResource);
+        return values;
+    }
+    if (!engine::json::overlay(values, *text, kValuesResource))
+        engine::log::error("PlayScene: damaged scene values at '{}'; using the defaults", kValuesResource);
+    return values;
+}
+
+void buildPlayScene(engine::World& world) {
+    startLongLivedServices();
+    const PlaySceneValues values = loadPlaySceneValues(world);
+    engine::Time::setFixedDeltaTime(values.fixedDeltaTime);
+    engine::Time::setTargetFrameRate(values.targetFrameRate);
+    defineLayers(world, values);
+
+    auto& tuning = world.createObject("DataGame");
+    auto& dataGame = ordered(tuning.addComponent<DataGame>(), values, "DataGame");
+    dataGame.loadTuningResource(values.tuning);
+    // The ride falls at the tuning's pace from the first step (the cart sets it again when it
+    // starts).
+    engine::Physics::of(world).setGravity({0, -dataGame.forceDownImpulse(), 0});
+
+    auto& levels = world.createObject("ManagerLevelMeters");
+    auto& meters = ordered(levels.addComponent<ManagerLevelMeters>(), values, "ManagerLevelMeters");
+    meters.loadTablesFromResource(values.levels);
+
+    PlaySceneBuild build{world, values, dataGame};
+    Ui ui = buildUi(build, meters);
+
+    auto& combos = world.createObject("ComboManager");
+    auto& judge = ordered(combos.addComponent<ComboManager>(), values, "ComboManager");
+    judge.combosName = {engine::Ref<comboTextBehaviour>(ui.captions[0]), engine::Ref<comboTextBehaviour>(ui.captions[1])};
+    auto table = std::make_shared<CombosData>();
+    if (table->loadFromResource(values.combos)) judge.data = table;
+
+    buildPlayCamera(build);
+    buildPlayTrack(build);
+    buildPlayActors(build);
+
+    auto& stats = world.createObject("PlaySceneStats");
+    ordered(stats.addComponent<PlaySceneStats>(), values, "PlaySceneStats");
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The play scene's builder in parts, one per concern (the track, the cart and its riders,
+// the actors around it). Each part builds its objects into the scene being loaded and leaves
+// what the others wire to in the build record.
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "scenes/PlaySceneValues.h"
+
+namespace engine {
+class World;
+}
+class DataGame;
+class MovementCamera;
+class TerrainDisplayer;
+class UIWarningAlien;
+class recollectNuts;
+namespace engine {
+class ParticleSystem;
+}
+
+struct PlaySceneBuild {
+    engine::World& world;
+    const PlaySceneValues& values;
+    DataGame& dataGame;
+
+    engine::GameObject* ui = nullptr;          // "UI": the conductor and the run's display
+    recollectNuts* nuts = nullptr;             // the run's nut tally
+    engine::ParticleSystem* nutSparkle = nullptr;  // shared by every nut and pickup
+    UIWarningAlien* alienWarning = nullptr;
+    engine::GameObject* camera = nullptr;      // the camera proper, tagged "MainCamera"
+    engine::GameObject* cameraRig = nullptr;   // what follows the cart
+    MovementCamera* chaseCamera = nullptr;
+    TerrainDisplayer* track = nullptr;         // streams ground and props
+};
+
+// The prop prefabs of the track and the terrain displayer that streams ground and props.
+void buildPlayTrack(PlaySceneBuild& build);
+// The camera rig and its camera.
+void buildPlayCamera(PlaySceneBuild& build);
+// The aliens, the power-up manager with the magnet and slow motion, and the pickups.
+void buildPlayActors(PlaySceneBuild& build);
+
+// The object `object` with the model content gives it (the model's root, renamed after the
+// object), or a bare object when content names none, under `parent`.
+engine::GameObject& looks(PlaySceneBuild& build, const std::string& object, engine::Transform* parent);
+
+// Sets a component's place in the frame order from the scene values.
+template <class T> T& ordered(T& component, const PlaySceneValues& values, const char* name) {
+    component.setExecutionOrder(values.orderOf(name));
+    return component;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What happened in a ride, counted for the run summary.
+//
+// Game code may report an event here (`PlaySceneStats::instance()->report(...)`); everything
+// that nobody reports is worked out from what can be seen of the ride after every frame (the
+// cart's flags, the combo judge, the tuning's active power-ups, the save record). A figure
+// that nothing in the scene can show yet is listed as not measured, so a summary never
+// passes off a zero it could not have counted as a real one.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+
+class PlaySceneStats : public engine::Behaviour {
+public:
+    enum Figure : int {
+        Jumps,
+        GoodCombos,
+        BadCombos,
+        Crashes,           // obstacles run into without smashing them
+        Stalls,            // times the cart came to a stop after a crash
+        RopesGround,       // grinds along a rope
+        PuddlesCrossed,    // mud puddles left behind
+        ObstaclesSmashed,  // obstacles smashed while smashing was on
+        RidersBoarded,
+        RidersLost,
+        KeysCaught,
+        TurboTaken,
+        SlowMotionTaken,
+        MagnetTaken,
+        TurnTurbos,        // turbos earned by landing a full turn
+        GroundRayMisses,   // frames in which nothing was below the riding cart
+        kFigureCount
+    };
+
+    // The stats of the current scene, or nullptr.
+    static PlaySceneStats* instance();
+    // The summary's key of a figure ("goodCombos"; the power-ups as "powerUps.turbo").
+    static const char* figureName(Figure figure);
+
+    void awake() override;
+    void start() override;
+    void lateUpdate() override;
+
+    // Game code reports an event; a reported figure counts as measured from then on.
+    void report(Figure figure, int count = 1);
+    int count(Figure figure) const { return counts_[static_cast<std::size_t>(figure)]; }
+    bool measured(Figure figure) const { return measured_[static_cast<std::size_t>(figure)]; }
+    // The names of the figures nothing could count in this ride.
+    std::vector<std::string> notMeasured() const;
+
+    // Whether the aliens caught the cart, and at which frame and scaled second.
+    bool aliensCaught() const { return caughtFrame_ >= 0; }
+    long aliensCaughtFrame() const { return caughtFrame_; }
+    double aliensCaughtSeconds() const { return caughtSeconds_; }
+    // Frames observed since the ride started.
+    long framesObserved() const { return frames_; }
+    // The run's nuts (the tally's whole number), when the scene has a tally.
+    bool hasNuts() const { return nuts_ >= 0; }
+    int nuts() const { return nuts_; }
+
+private:
+    void add(Figure figure, int n = 1) { counts_[static_cast<std::size_t>(figure)] += n; }
+    void canSee(Figure figure) { measured_[static_cast<std::size_t>(figure)] = true; }
+    void observeCombos();
+    void observePowerUps();
+    void observeAliens();
+
+    std::array<int, kFigureCount> counts_{};
+    std::array<bool, kFigureCount> measured_{};
+    long frames_ = 0;
+    long caughtFrame_ = -1;
+    double caughtSeconds_ = 0;
+
+    // The combo judge as it was after the last frame.
+    std::size_t comboListSize_ = 0;
+    bool comboFinished_ = false;
+    // Seconds left of each power-up kind in force after the last frame (-2: not in force).
+    std::array<float, 12> powerUpTimers_{};
+    bool aliensStopped_ = false;
+    int nuts_ = -1;
+};

@@ -1,0 +1,136 @@
+// The track of the play scene: the props the placer clones (obstacles, ramps, mud, rope
+// posts, nuts), each the shipped model of its name with its volumes and behaviours, and the
+// terrain displayer that streams ground and props around the view.
+//
+// What the cart's ground ray may meet is on the default layers: the ground, the ramps and
+// their launch edges, the mud and the ropes (the last three as trigger volumes, which that
+// ray sees). What it must not take for ground (obstacles, nuts) waits on "Ignore Raycast",
+// where it still meets the cart's body as a trigger.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ModelBuilder.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "riders/DemoScene.h"
+#include "run/CoinPickup.h"
+#include "run/Objects.h"
+#include "run/PropPlacer.h"
+#include "run/TerrainDisplayer.h"
+#include "scenes/PlaySceneParts.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+using Box = PlaySceneValues::Box;
+
+// A prop as a template: the shipped model of that name, its root being the prefab.
+GameObject& prefab(PlaySceneBuild& b, const std::string& name, const std::string& tag) {
+    const std::string model = b.values.modelOf(name);
+    GameObject* go = model.empty() ? nullptr : engine::ModelBuilder::of(b.world).load(model, nullptr, true);
+    if (!go) go = &b.world.createPrefab(name);  // no looks, still a prop
+    go->setName(name);
+    go->setTag(tag);
+    return *go;
+}
+
+engine::BoxCollider& volume(GameObject& go, const Box& box) {
+    auto& c = go.addComponent<engine::BoxCollider>();
+    c.size = box.size;
+    c.center = box.center;
+    c.isTrigger = true;
+    return c;
+}
+
+void ignoredByRays(GameObject& go) { go.setLayer(engine::Physics::kIgnoreRaycastLayer); }
+
+// The first child of a model's root: the visible part that a smash hides.
+GameObject* looks(GameObject& root) {
+    auto& children = root.transform().children();
+    return children.empty() ? nullptr : &children.front()->gameObject();
+}
+
+// An obstacle: its trigger volume on the root (the smash switches it off), the visible
+// model and the smash effect below it.
+GameObject& obstacle(PlaySceneBuild& b, const std::string& name, const Box& box) {
+    GameObject& go = prefab(b, name, "obstacle");
+    ignoredByRays(go);
+    volume(go, box);
+    auto& o = go.addComponent<Objects>();
+    o.containerObjects = looks(go);
+    GameObject& smash = b.world.createPrefab("Smash", &go.transform());
+    smash.addComponent<engine::ParticleSystem>().playOnAwake = false;
+    smash.setActive(false);
+    o.particles = smash;
+    return go;
+}
+
+// A mesh collider on a model's part, from the part's own mesh.
+void solid(engine::Transform* part, const char* tag) {
+    if (!part) return;
+    auto* filter = part->gameObject().getComponent<engine::MeshFilter>();
+    if (!filter || !filter->sharedMesh) return;
+    part->gameObject().setTag(tag);
+    part->gameObject().addComponent<engine::MeshCollider>().sharedMesh = filter->sharedMesh;
+}
+
+// A ramp: its deck is solid ground for the cart; the launch edge along its top is what the
+// cart's ground ray meets last.
+GameObject& ramp(PlaySceneBuild& b, const Box& edgeBox) {
+    GameObject& go = prefab(b, "pref_Ramp", "ramps");
+    solid(go.transform().find("Ramp/Deck"), "ramps");
+    engine::Transform* launch = go.transform().find("Ramp/LaunchEdge");
+    GameObject& edge = b.world.createPrefab("endRamps", launch ? launch : &go.transform());
+    edge.setTag("endRamps");
+    volume(edge, edgeBox);
+    return go;
+}
+
+// A rope post: the rope's volume is what the ground ray meets ("rope"); the grind box
+// below it ("cube_rope") is switched on by the cart when it gets there.
+GameObject& post(PlaySceneBuild& b, const PlaySceneValues::Post& p) {
+    GameObject& go = prefab(b, PropPlacer::kPostName, "Untagged");
+    engine::Transform* rope = go.transform().find(PropPlacer::kRopeName);
+    if (!rope) rope = &b.world.createPrefab(PropPlacer::kRopeName, &go.transform()).transform();
+    rope->gameObject().setTag("rope");
+    volume(rope->gameObject(), p.ropeSensor);
+    solid(rope->find(PropPlacer::kRopeCubeName), "rope");
+    return go;
+}
+
+}  // namespace
+
+
+void buildPlayTrack(PlaySceneBuild& b) {
+    const PlaySceneValues::Props& p = b.values.props;
+    std::vector<GameObject*> prefabs;
+    prefabs.push_back(&obstacle(b, "pref_Trunk", p.trunk));
+    prefabs.push_back(&obstacle(b, "pref_Rock", p.rock));
+    prefabs.push_back(&ramp(b, p.rampEdge));
+    GameObject& mud = prefab(b, PropPlacer::kMudName, "pool");
+    volume(mud, p.mud);
+    prefabs.push_back(&mud);
+    prefabs.push_back(&post(b, p.post));
+    GameObject& nut = prefab(b, PropPool::kNutName, "Untagged");
+    ignoredByRays(nut);
+    volume(nut, p.nut);
+    nut.addComponent<CoinPickup>().ps = b.nutSparkle;
+    prefabs.push_back(&nut);
+
+    GameObject& go = b.world.createObject("TerrainDisplayer");
+    go.transform().setPosition(b.values.trackStart);
+    auto& displayer = go.addComponent<TerrainDisplayer>();
+    b.track = &displayer;
+    displayer.loadContentFromResource(b.values.terrain);
+    for (GameObject* go : prefabs) displayer.PropPrefabs.emplace_back(*go);
+    displayer.cameraObject = b.camera;
+}

@@ -1,0 +1,138 @@
+// The play scene as the headless game runs it: built in a fresh world, ridden by the bot,
+// recorded and replayed, summed up.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/Run.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "scenes/PlaySceneStats.h"
+#include "scenes/SceneRegistry.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace {
+
+constexpr const char* kPlay = "PlayScene";
+
+CommandLine ride(const TempFolder& data, std::vector<std::string> args) {
+    std::vector<std::string> all = {"--headless", "--data-dir", data.path().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    CommandLine cl = CommandLine::parse(all);
+    EXPECT_EQ(cl.error, "");
+    return cl;
+}
+
+// Until the cart joins the scene the distance levels have nothing to measure and say so.
+bool waitsForTheCart(const std::string& line) { return line == "ManagerLevelMeters: no car to measure"; }
+
+std::string errorsOf(const engine::log::ScopedCapture& log) {
+    std::string out;
+    for (const auto& line : log.lines())
+        if (line.level == engine::log::Level::Error && !waitsForTheCart(line.text)) out += line.text + "\n";
+    return out;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(PlayScene, BuildsInAFreshWorldAndRuns600FramesWithoutErrors) {
+    TempFolder data;
+    engine::log::ScopedCapture log;
+    {
+        engine::World world;
+        world.storage().setFolder(data.path());
+        registerGameScenes(world);
+        world.loadScene(kPlay);
+        for (int i = 0; i < 600; ++i) world.frame(1.0f / 60);
+        for (const char* name : {"DataGame", "ComboManager", "UI", "UI/HUD_Game/Nuts", "UI/Combo1", "UI/Combo2",
+                                 "ManagerLevelMeters", "TerrainDisplayer", "CameraRig", "Aliens", "ManagerPowerUps"})
+            EXPECT_NE(world.find(name), nullptr) << name;
+        EXPECT_GE(world.nameToLayer("terrain"), 0);
+        ASSERT_NE(PlaySceneStats::instance(), nullptr);
+        EXPECT_EQ(PlaySceneStats::instance()->framesObserved(), 600);
+    }
+    EXPECT_EQ(errorsOf(log), "");
+}
+
+TEST(PlayRide, TheSameSeedGivesTheSameRunAndAnotherSeedAnotherOne) {
+    TempFolder a, b, c;
+    HeadlessRide first = runHeadlessRide(ride(a, {"--autoplay", "--seed", "7", "--frames", "900"}), kPlay);
+    HeadlessRide again = runHeadlessRide(ride(b, {"--autoplay", "--seed", "7", "--frames", "900"}), kPlay);
+    HeadlessRide other = runHeadlessRide(ride(c, {"--autoplay", "--seed", "8", "--frames", "900"}), kPlay);
+    ASSERT_EQ(first.exitCode, 0) << first.error;
+    EXPECT_EQ(first.summary.stateHash, again.summary.stateHash);
+    EXPECT_EQ(first.summary.figures, again.summary.figures);
+    EXPECT_NE(first.summary.stateHash, other.summary.stateHash);
+}
+
+TEST(PlayRide, ARecordedRideReplaysToTheSameHash) {
+    TempFolder data, data2;
+    const std::string file = (data / "ride.jsonl").string();
+    HeadlessRide recorded =
+        runHeadlessRide(ride(data, {"--autoplay", "--seed", "3", "--frames", "900", "--record", file}), kPlay);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
+    EXPECT_NE(readFile(file).find("\"end\":"), std::string::npos) << "the recording is finished";
+
+    // No frame limit: the replay runs the frames the recording saw.
+    HeadlessRide replayed = runHeadlessRide(ride(data2, {"--seed", "3", "--replay", file}), kPlay);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.error;
+    EXPECT_EQ(replayed.summary.input, "replay");
+    EXPECT_EQ(replayed.summary.frames, recorded.summary.frames);
+    EXPECT_EQ(replayed.summary.stateHash, recorded.summary.stateHash);
+    EXPECT_EQ(replayed.summary.figures, recorded.summary.figures);
+}
+
+TEST(PlayRide, ReplayRefusesARecordingOfAnotherSeedOrADamagedFile) {
+    TempFolder data;
+    const std::string file = (data / "ride.jsonl").string();
+    ASSERT_EQ(runHeadlessRide(ride(data, {"--seed", "3", "--frames", "10", "--record", file}), kPlay).exitCode, 0);
+
+    HeadlessRide wrongSeed = runHeadlessRide(ride(data, {"--seed", "4", "--replay", file}), kPlay);
+    EXPECT_EQ(wrongSeed.exitCode, 2);
+    EXPECT_NE(wrongSeed.error.find("recorded with seed 3"), std::string::npos) << wrongSeed.error;
+    EXPECT_NE(wrongSeed.error.find("--seed 3"), std::string::npos) << wrongSeed.error;
+
+    const std::string damaged = (data / "damaged.jsonl").string();
+    std::ofstream(damaged) << "{\"format\":\"kipu-input\",\"version\":1,\"seed\":3}\n{\"frame\":";
+    HeadlessRide bad = runHeadlessRide(ride(data, {"--seed", "3", "--replay", damaged}), kPlay);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_FALSE(bad.error.empty());
+
+    HeadlessRide missing = runHeadlessRide(ride(data, {"--seed", "3", "--replay", (data / "none").string()}), kPlay);
+    EXPECT_EQ(missing.exitCode, 2);
+}
+
+TEST(PlaySummary, HoldsEveryFigureOfTheRide) {
+    TempFolder data;
+    HeadlessRide r = runHeadlessRide(ride(data, {"--autoplay", "--seed", "5", "--frames", "120"}), kPlay);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    nlohmann::json j = nlohmann::json::parse(r.summary.toJson());
+    for (const char* key :
+         {"seed", "input", "frames", "simulatedSeconds", "gameSeconds", "wallSeconds", "ratio", "distance", "nuts",
+          "jumps", "goodCombos", "badCombos", "crashes", "stalls", "ropesGround", "puddlesCrossed",
+          "obstaclesSmashed", "ridersBoarded", "ridersLost", "keysCaught", "turnTurbos", "groundRayMisses",
+          "powerUps", "aliensCaught", "aliensCaughtFrame", "aliensCaughtSeconds", "stateHash", "notMeasured"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    for (const char* kind : {"turbo", "slowMotion", "magnet"}) EXPECT_TRUE(j["powerUps"].contains(kind)) << kind;
+    EXPECT_EQ(j["seed"], 5);
+    EXPECT_EQ(j["input"], "bot");
+    EXPECT_EQ(j["frames"], 120);
+    EXPECT_DOUBLE_EQ(j["simulatedSeconds"].get<double>(), 2.0);
+    EXPECT_EQ(j["stateHash"].get<std::string>().size(), 16u);
+    EXPECT_TRUE(j["notMeasured"].is_array());
+}
