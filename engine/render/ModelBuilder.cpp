@@ -106,15 +106,15 @@ public:
             std::string kind = text(p["shape"], at + ".shape");
             auto k = primitiveKindFromName(kind);
             if (!k) throw Invalid{at + ".shape", "unknown shape \"" + kind + "\""};
-            PrimitiveSpec spec;
-            spec.kind = *k;
-            if (p.contains("size")) spec.size = vector(p["size"], at + ".size", *k == PrimitiveKind::Quad);
-            if (p.contains("segments")) spec.segments = integer(p["segments"], at + ".segments", 3, 256);
-            if (p.contains("rings")) spec.rings = integer(p["rings"], at + ".rings", 2, 256);
-            if (p.contains("inner")) spec.inner = number(p["inner"], at + ".inner");
-            if (p.contains("arc")) spec.arc = number(p["arc"], at + ".arc");
-            if (auto why = checkPrimitive(spec)) throw Invalid{at, *why};
-            out.shape = spec;
+            PrimitiveSpec desc;
+            desc.kind = *k;
+            if (p.contains("size")) desc.size = vector(p["size"], at + ".size", *k == PrimitiveKind::Quad);
+            if (p.contains("segments")) desc.segments = integer(p["segments"], at + ".segments", 3, 256);
+            if (p.contains("rings")) desc.rings = integer(p["rings"], at + ".rings", 2, 256);
+            if (p.contains("inner")) desc.inner = number(p["inner"], at + ".inner");
+            if (p.contains("arc")) desc.arc = number(p["arc"], at + ".arc");
+            if (auto why = checkPrimitive(desc)) throw Invalid{at, *why};
+            out.shape = desc;
         } else {
             for (const char* key : {"size", "segments", "rings", "inner", "arc", "color", "texture", "textureSize",
                                     "tiling", "offset", "material", "lit", "queue", "shadows", "visible"})
@@ -238,28 +238,28 @@ std::vector<std::pair<std::string, const ModelPart*>> ModelDescription::flatten(
 
 ModelBuilder& ModelBuilder::of(World& world) { return world.service<ModelBuilder>(world); }
 
-std::shared_ptr<Mesh> ModelBuilder::mesh(const PrimitiveSpec& spec) {
-    std::string key = spec.key();
+std::shared_ptr<Mesh> ModelBuilder::mesh(const PrimitiveSpec& desc) {
+    std::string key = desc.key();
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
-    auto made = std::make_shared<Mesh>(makePrimitive(spec));
+    auto made = std::make_shared<Mesh>(makePrimitive(desc));
     meshes_.emplace(std::move(key), made);
     return made;
 }
 
-std::shared_ptr<Material> ModelBuilder::material(const ModelMaterial& spec) {
-    std::string key = spec.key();
+std::shared_ptr<Material> ModelBuilder::material(const ModelMaterial& desc) {
+    std::string key = desc.key();
     auto it = materials_.find(key);
     if (it != materials_.end()) return it->second;
-    auto m = std::make_shared<Material>(spec.displayName());
-    m->color = spec.color;
-    m->mainTexture = spec.texture;
-    m->mainTextureWidth = spec.textureWidth;
-    m->mainTextureHeight = spec.textureHeight;
-    m->mainTextureScale = spec.tiling;
-    m->mainTextureOffset = spec.offset;
-    m->renderQueue = spec.queue;
-    m->lit = spec.lit;
+    auto m = std::make_shared<Material>(desc.displayName());
+    m->color = desc.color;
+    m->mainTexture = desc.texture;
+    m->mainTextureWidth = desc.textureWidth;
+    m->mainTextureHeight = desc.textureHeight;
+    m->mainTextureScale = desc.tiling;
+    m->mainTextureOffset = desc.offset;
+    m->renderQueue = desc.queue;
+    m->lit = desc.lit;
     materials_.emplace(std::move(key), m);
     return m;
 }

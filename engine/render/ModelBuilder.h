@@ -112,8 +112,8 @@ public:
     // or invalid.
     const ModelDescription* description(std::string_view resourcePath);
 
-    std::shared_ptr<Mesh> mesh(const PrimitiveSpec& spec);
-    std::shared_ptr<Material> material(const ModelMaterial& spec);
+    std::shared_ptr<Mesh> mesh(const PrimitiveSpec& desc);
+    std::shared_ptr<Material> material(const ModelMaterial& desc);
     std::size_t meshCount() const { return meshes_.size(); }
     std::size_t materialCount() const { return materials_.size(); }
 

@@ -314,77 +314,77 @@ std::string PrimitiveSpec::key() const {
     return k;
 }
 
-std::optional<std::string> checkPrimitive(const PrimitiveSpec& spec) {
-    bool flat = spec.kind == PrimitiveKind::Quad;
-    if (!positive(spec.size.x) || !positive(spec.size.y) || (!flat && !positive(spec.size.z)))
-        return fmt::format("size ({}, {}, {}) must be greater than 0", spec.size.x, spec.size.y, spec.size.z);
-    if (usesSegments(spec.kind) && spec.segments != 0 && (spec.segments < 3 || spec.segments > 256))
-        return fmt::format("segments {} must be between 3 and 256", spec.segments);
-    if (usesRings(spec.kind) && spec.rings != 0 && (spec.rings < 2 || spec.rings > 256))
-        return fmt::format("rings {} must be between 2 and 256", spec.rings);
-    bool holed = spec.kind == PrimitiveKind::Ring || spec.kind == PrimitiveKind::Tube;
-    if (holed && !(spec.inner > 0 && spec.inner < 1)) return fmt::format("inner {} must lie between 0 and 1", spec.inner);
-    if (spec.kind == PrimitiveKind::Ring && !(spec.arc > 0 && spec.arc <= 360))
-        return fmt::format("arc {} must lie in (0, 360]", spec.arc);
+std::optional<std::string> checkPrimitive(const PrimitiveSpec& desc) {
+    bool flat = desc.kind == PrimitiveKind::Quad;
+    if (!positive(desc.size.x) || !positive(desc.size.y) || (!flat && !positive(desc.size.z)))
+        return fmt::format("size ({}, {}, {}) must be greater than 0", desc.size.x, desc.size.y, desc.size.z);
+    if (usesSegments(desc.kind) && desc.segments != 0 && (desc.segments < 3 || desc.segments > 256))
+        return fmt::format("segments {} must be between 3 and 256", desc.segments);
+    if (usesRings(desc.kind) && desc.rings != 0 && (desc.rings < 2 || desc.rings > 256))
+        return fmt::format("rings {} must be between 2 and 256", desc.rings);
+    bool holed = desc.kind == PrimitiveKind::Ring || desc.kind == PrimitiveKind::Tube;
+    if (holed && !(desc.inner > 0 && desc.inner < 1)) return fmt::format("inner {} must lie between 0 and 1", desc.inner);
+    if (desc.kind == PrimitiveKind::Ring && !(desc.arc > 0 && desc.arc <= 360))
+        return fmt::format("arc {} must lie in (0, 360]", desc.arc);
     return std::nullopt;
 }
 
-Mesh makePrimitive(const PrimitiveSpec& spec) {
-    if (checkPrimitive(spec)) return Mesh{};
-    Defaults d = defaultsOf(spec.kind);
-    int seg = spec.segments > 0 ? spec.segments : d.segments;
-    int rings = spec.rings > 0 ? spec.rings : d.rings;
-    Vector3 scale = spec.kind == PrimitiveKind::Quad ? Vector3(spec.size.x, spec.size.y, 1) : spec.size;
-    switch (spec.kind) {
+Mesh makePrimitive(const PrimitiveSpec& desc) {
+    if (checkPrimitive(desc)) return Mesh{};
+    Defaults d = defaultsOf(desc.kind);
+    int seg = desc.segments > 0 ? desc.segments : d.segments;
+    int rings = desc.rings > 0 ? desc.rings : d.rings;
+    Vector3 scale = desc.kind == PrimitiveKind::Quad ? Vector3(desc.size.x, desc.size.y, 1) : desc.size;
+    switch (desc.kind) {
         case PrimitiveKind::Box: {
             Builder b;
             box(b);
-            return b.finish(scale, spec.key());
+            return b.finish(scale, desc.key());
         }
         case PrimitiveKind::Quad: {
             Builder b;
             quad(b);
-            return b.finish(scale, spec.key());
+            return b.finish(scale, desc.key());
         }
         case PrimitiveKind::Wedge: {
             Builder b;
             wedge(b);
-            return b.finish(scale, spec.key());
+            return b.finish(scale, desc.key());
         }
         case PrimitiveKind::Sphere: {
             Builder b;
             sphereLike(b, seg, rings, 0);
-            return b.finish(scale, spec.key());
+            return b.finish(scale, desc.key());
         }
         case PrimitiveKind::Capsule: {
             // Round ends of the width's radius: made at height/width units tall, then
             // stretched so that the ends stay round in x.
-            float tall = std::max(1.0f, spec.size.y / spec.size.x);
+            float tall = std::max(1.0f, desc.size.y / desc.size.x);
             Builder b(tall);
             sphereLike(b, seg, rings, tall - 1);
-            return b.finish({spec.size.x, spec.size.y / tall, spec.size.z}, spec.key());
+            return b.finish({desc.size.x, desc.size.y / tall, desc.size.z}, desc.key());
         }
         case PrimitiveKind::Cylinder: {
             Builder b;
             cylinder(b, seg);
-            return b.finish(scale, spec.key());
+            return b.finish(scale, desc.key());
         }
         case PrimitiveKind::Cone: {
             Builder b;
             cone(b, seg);
-            return b.finish(scale, spec.key());
+            return b.finish(scale, desc.key());
         }
         case PrimitiveKind::Ring: {
             // Made with a round cross-section, then stretched to the wanted thickness.
-            float thick = 0.5f * (1 - spec.inner);
+            float thick = 0.5f * (1 - desc.inner);
             Builder b(thick);
-            ring(b, seg, rings, spec.inner, spec.arc);
-            return b.finish({spec.size.x, spec.size.y / thick, spec.size.z}, spec.key());
+            ring(b, seg, rings, desc.inner, desc.arc);
+            return b.finish({desc.size.x, desc.size.y / thick, desc.size.z}, desc.key());
         }
         case PrimitiveKind::Tube: {
             Builder b;
-            tube(b, seg, spec.inner);
-            return b.finish(scale, spec.key());
+            tube(b, seg, desc.inner);
+            return b.finish(scale, desc.key());
         }
     }
     return Mesh{};

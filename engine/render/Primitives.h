@@ -18,7 +18,7 @@
 // towards the bottom (to 0.78), so an unlit model still reads as round; the material colour
 // multiplies them.
 //
-// The same spec always gives the same mesh.
+// The same desc always gives the same mesh.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,17 +45,17 @@ struct PrimitiveSpec {
     // Ring: how much of a full turn it covers, degrees in (0, 360]; open ends are capped.
     float arc = 360;
 
-    // Identifies the mesh this spec gives (for sharing meshes); equal specs, equal keys.
+    // Identifies the mesh this desc gives (for sharing meshes); equal descriptions, equal keys.
     std::string key() const;
 };
 
 const char* primitiveKindName(PrimitiveKind kind);  // "box", "sphere", ...
 std::optional<PrimitiveKind> primitiveKindFromName(std::string_view name);
 
-// Why the spec cannot be made (a size not > 0, too few segments, ...); nothing when it can.
-std::optional<std::string> checkPrimitive(const PrimitiveSpec& spec);
+// Why the desc cannot be made (a size not > 0, too few segments, ...); nothing when it can.
+std::optional<std::string> checkPrimitive(const PrimitiveSpec& desc);
 
-// The mesh of a valid spec, named after its key; an invalid spec gives an empty mesh.
-Mesh makePrimitive(const PrimitiveSpec& spec);
+// The mesh of a valid desc, named after its key; an invalid desc gives an empty mesh.
+Mesh makePrimitive(const PrimitiveSpec& desc);
 
 }  // namespace engine

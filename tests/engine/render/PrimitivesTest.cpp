@@ -23,7 +23,7 @@ using Core = std::function<Vector3(Vector3 p)>;
 
 struct Case {
     const char* label;
-    PrimitiveSpec spec;
+    PrimitiveSpec desc;
     Core core;
     bool closed = true;
 };
@@ -86,8 +86,8 @@ std::tuple<long, long, long> snap(Vector3 p) {
 TEST(Primitives, EveryShapeFacesOutwardsWithConsistentWinding) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.label);
-        ASSERT_FALSE(engine::checkPrimitive(c.spec).has_value());
-        Mesh m = engine::makePrimitive(c.spec);
+        ASSERT_FALSE(engine::checkPrimitive(c.desc).has_value());
+        Mesh m = engine::makePrimitive(c.desc);
         std::size_t n = m.vertices.size();
         ASSERT_GT(n, 0u);
         ASSERT_EQ(m.normals.size(), n);
@@ -95,7 +95,7 @@ TEST(Primitives, EveryShapeFacesOutwardsWithConsistentWinding) {
         ASSERT_EQ(m.colors.size(), n);
         ASSERT_EQ(m.triangles.size() % 3, 0u);
         ASSERT_GT(m.triangles.size(), 0u);
-        EXPECT_EQ(m.name, c.spec.key());
+        EXPECT_EQ(m.name, c.desc.key());
 
         for (std::size_t i = 0; i < n; ++i) {
             EXPECT_NEAR(m.normals[i].magnitude(), 1, 1e-4) << "vertex " << i;
@@ -130,13 +130,13 @@ TEST(Primitives, EveryShapeFacesOutwardsWithConsistentWinding) {
 
 TEST(Primitives, FillTheirSizeCentredOnTheOrigin) {
     for (const Case& c : cases()) {
-        if (c.spec.kind == PrimitiveKind::Ring && c.spec.arc < 360) continue;
+        if (c.desc.kind == PrimitiveKind::Ring && c.desc.arc < 360) continue;
         SCOPED_TRACE(c.label);
-        Mesh m = engine::makePrimitive(c.spec);
-        Vector3 size = c.spec.size;
-        if (c.spec.kind == PrimitiveKind::Quad) size.z = 0;
+        Mesh m = engine::makePrimitive(c.desc);
+        Vector3 size = c.desc.size;
+        if (c.desc.kind == PrimitiveKind::Quad) size.z = 0;
         // Faceted round shapes reach their radius only at their corners.
-        float slack = c.spec.segments > 0 && c.spec.segments <= 8 ? 0.15f * std::max(size.x, size.z) : 1e-4f;
+        float slack = c.desc.segments > 0 && c.desc.segments <= 8 ? 0.15f * std::max(size.x, size.z) : 1e-4f;
         Vector3 lo = m.bounds().min, hi = m.bounds().max;
         EXPECT_NEAR(hi.y, size.y / 2, 1e-4);
         EXPECT_NEAR(lo.y, -size.y / 2, 1e-4);
@@ -183,10 +183,10 @@ TEST(Primitives, CountsFollowTheDivisions) {
 }
 
 TEST(Primitives, ShadingDarkensTowardsTheBottomAndIsRepeatable) {
-    PrimitiveSpec spec;
-    spec.kind = PrimitiveKind::Capsule;
-    spec.size = {1, 3, 1};
-    Mesh a = engine::makePrimitive(spec), b = engine::makePrimitive(spec);
+    PrimitiveSpec desc;
+    desc.kind = PrimitiveKind::Capsule;
+    desc.size = {1, 3, 1};
+    Mesh a = engine::makePrimitive(desc), b = engine::makePrimitive(desc);
     ASSERT_EQ(a.vertices.size(), b.vertices.size());
     for (std::size_t i = 0; i < a.vertices.size(); ++i) {
         EXPECT_EQ(a.vertices[i], b.vertices[i]);

@@ -1,0 +1,230 @@
+// What the cart meets on the track: obstacles that stall it or lose a rider, riders and keys,
+// and the aliens that end the run.
+#include "engine/scene/Time.h"
+#include "riders/DemoScene.h"
+#include "riders/ManagerCharacterRunning.h"
+#include "riders/MovementCharacterRunning.h"
+#include "riders/UITutorial.h"
+#include "run/MovementAliens.h"
+#include "run/Objects.h"
+#include "run/PropPlacer.h"
+#include "run/PropPlacerPool.h"
+#include "run/Settings.h"
+#include "run/TerrainDisplayer.h"
+#include "tests/play/CartScene.h"
+
+using cart_test::CartScene;
+using engine::Vector3;
+
+namespace {
+
+class CartContacts : public CartScene {
+protected:
+    // Flat ground and a cart riding it without the start turbo.
+    void ride() {
+        ground();
+        makeCart();
+        run(1);
+        endStartTurbo();
+    }
+    // An obstacle standing on the track at x.
+    Objects& obstacle(float x, float length = 1) {
+        auto& go = prop("pref_Trunk", "obstacle", {x, 1, 0}, {length, 2, 8});
+        return go.addComponent<Objects>();
+    }
+    MovementCharacterRunning& runner(float x, playerRunning who) {
+        auto& go = prop("Runner", "character", {x, 1, 0}, {1, 2, 8});
+        auto& r = go.addComponent<MovementCharacterRunning>();
+        r.player = who;
+        r.velocityCharacter = 0;  // a rider standing still; the key carrier runs all the same
+        return r;
+    }
+    bool passed(float x) const { return body->transform().position().x > x; }
+};
+
+}  // namespace
+
+TEST_F(CartContacts, ACrashWithNobodyToLoseStallsTheCartUntilItsTimeIsUp) {
+    ride();
+    Objects& trunk = obstacle(20);
+    ASSERT_TRUE(runUntil([&] { return car->touchObjects; }, 60));
+    EXPECT_TRUE(trunk.detectObject) << "smashed";
+    EXPECT_TRUE(car->collisionObstacles);
+    EXPECT_TRUE(car->isInvoking("acelerateCar"));
+    run(10);
+    EXPECT_LT(speed(), 0.05f * data->minSpeed()) << "30% of the speed lost every frame";
+    EXPECT_FALSE(car->canJump);
+
+    // One second later (timeTouchTrunk) the cart is off again at full speed, smashing for a second.
+    ASSERT_FLOAT_EQ(car->timeTouchTrunk, 1);
+    ASSERT_TRUE(runUntil([&] { return !car->touchObjects; }, 60));
+    EXPECT_FALSE(car->collisionObstacles);
+    EXPECT_TRUE(car->breakObstacles);
+    run(1);
+    EXPECT_NEAR(speed(), data->minSpeed(), 1e-3f);
+    runSeconds(1.05f);
+    EXPECT_FALSE(car->breakObstacles);
+}
+
+TEST_F(CartContacts, TwoTapsDuringAStallRampTheSpeedBackUp) {
+    ride();
+    car->acelerationTimeCar = 2;
+    obstacle(20);
+    ASSERT_TRUE(runUntil([&] { return car->touchObjects; }, 60));
+    tap();
+    run(2);
+    EXPECT_EQ(car->numTouchCollisionObstacle, 1);
+    EXPECT_FALSE(car->acelerateCarTouchTrunk) << "one tap does nothing visible";
+    tap();
+    run(1);
+    EXPECT_TRUE(car->acelerateCarTouchTrunk);
+    EXPECT_FALSE(car->collisionObstacles);
+    EXPECT_FALSE(car->isInvoking("acelerateCar"));
+    EXPECT_TRUE(car->breakObstacles);
+
+    // Half way through the ramp: half the speed, less this frame's stall decay.
+    const float start = car->recordTime;
+    ASSERT_TRUE(runUntil([&] { return engine::Time::time() - start >= 1.0f; }, 120));
+    const float elapsed = engine::Time::time() - start;
+    EXPECT_NEAR(speed(), 0.7f * data->minSpeed() * elapsed / 2, 0.5f);
+    EXPECT_TRUE(car->touchObjects);
+    ASSERT_TRUE(runUntil([&] { return !car->acelerateCarTouchTrunk; }, 90));
+    EXPECT_FALSE(car->touchObjects);
+    run(1);
+    EXPECT_NEAR(speed(), data->minSpeed(), 1e-3f);
+}
+
+TEST_F(CartContacts, TheStartTurboSmashesObstaclesWithoutSlowingTheCart) {
+    SGamePackageSaveNew::GetInstance()->startTurboLevel = 0;
+    world.createObject("Tutorial").addComponent<UITutorial>();
+    SGamePackageSaveNew::GetInstance()->tutorialState = 0;
+    ground();
+    makeCart();
+    run(1);
+    ASSERT_TRUE(car->breakObstacles) << "the run starts in turbo";
+    Objects& trunk = obstacle(20);
+    ASSERT_TRUE(runUntil([&] { return passed(22); }, 60));
+    EXPECT_TRUE(trunk.detectObject);
+    EXPECT_FALSE(car->touchObjects);
+    EXPECT_FALSE(car->isInvoking("acelerateCar"));
+    EXPECT_NEAR(speed(), data->minSpeed(), 1e-3f);
+    EXPECT_TRUE(SGamePackageSaveNew::GetInstance()->tutorialState & TutorialData::COLISION);
+}
+
+TEST_F(CartContacts, ALongFallSmashesWhatTheCartLandsOn) {
+    ride();
+    keyDown();
+    run(1);
+    keyUp();
+    ASSERT_TRUE(runUntil([&] { return !car->Ascendent; }, 200)) << "past the top";
+    EXPECT_FALSE(car->breakObstacles);
+    // Low enough to miss the flying cart until it is nearly down.
+    const float top = body->transform().position().x;
+    auto& low = prop("pref_Rock", "obstacle", {top + 134, 0.05f, 0}, {200, 0.1f, 8});
+    Objects& rock = low.addComponent<Objects>();
+    runSeconds(0.75f);
+    ASSERT_TRUE(car->animationParticles) << "still falling";
+    EXPECT_TRUE(car->breakObstacles);
+    ASSERT_TRUE(runUntil([&] { return rock.detectObject; }, 200));
+    EXPECT_FALSE(car->touchObjects) << "smashed, not stalled";
+    ASSERT_TRUE(runUntil([&] { return !car->breakObstacles; }, 60)) << "half a second after landing";
+}
+
+TEST_F(CartContacts, AnObstacleAlreadySmashedOnlyReschedulesTheEndOfTheStall) {
+    ride();
+    Objects& trunk = obstacle(20);
+    trunk.detectObject = true;
+    car->onTriggerEnter(*trunk.gameObject().getComponent<engine::BoxCollider>());
+    EXPECT_FALSE(car->touchObjects);
+    EXPECT_FALSE(car->collisionObstacles);
+    EXPECT_TRUE(car->isInvoking("acelerateCar"));
+}
+
+TEST_F(CartContacts, ARiderBoardsAndAnObstacleThrowsHimOut) {
+    SGamePackageSaveNew::GetInstance()->startTurboLevel = 0;
+    auto& aliens = world.createObject("Aliens").addComponent<MovementAliens>();
+    aliens.followAliens = false;
+    aliens.maxVelocity = 80;
+    ground();
+    makeCart();
+    car->aliensAnimation = &aliens;
+    run(1);
+    EXPECT_EQ(aliens.maxVelocity, 90) << "the start turbo";
+    endStartTurbo();
+    EXPECT_EQ(aliens.maxVelocity, 80);
+
+    runner(15, PR_WADO);
+    ASSERT_TRUE(runUntil([&] { return car->numCharactersInCar == 1; }, 60));
+    EXPECT_TRUE(data->isPowerUpActive(DataGame::PT_FIRST_CHARACTER));
+    EXPECT_EQ(combos->numberCharacters, 2);
+    EXPECT_EQ(aliens.maxVelocity, 85);
+    EXPECT_TRUE(achieve->isActiveState("withWado"));
+    EXPECT_EQ(counter("getWado"), 1);
+
+    riders->characterOutCar = PR_WADO;
+    obstacle(40);
+    ASSERT_TRUE(runUntil([&] { return car->numCharactersInCar == 0; }, 60));
+    EXPECT_FALSE(data->isPowerUpActive(DataGame::PT_FIRST_CHARACTER));
+    EXPECT_EQ(combos->numberCharacters, 1);
+    EXPECT_EQ(aliens.maxVelocity, 80);
+    EXPECT_FALSE(achieve->isActiveState("withWado"));
+    EXPECT_EQ(counter("loseWado"), 1);
+    EXPECT_FALSE(car->touchObjects) << "losing a rider does not stall the cart";
+    run(2);
+    EXPECT_NEAR(speed(), data->minSpeed(), 1e-3f);
+}
+
+TEST_F(CartContacts, AKeyOnTheTrackIsCollectedWithoutBoarding) {
+    auto& runners = world.createObject("Runners").addComponent<ManagerCharacterRunning>();
+    runners.isKeyActive = true;
+    auto& scene = world.createObject("DemoScene").addComponent<DemoScene>();
+    auto& keyScreen = world.createObject("ScreenKey");
+    keyScreen.setActive(false);
+    scene.ScreenKey = &keyScreen;
+    ride();
+    SGamePackageSaveNew* save = SGamePackageSaveNew::GetInstance();
+    const int keys = save->keys, chance = save->keyProbability;
+    runner(15, PR_KEY);
+    ASSERT_TRUE(runUntil([&] { return keyScreen.activeSelf(); }, 300)) << "caught up with the carrier";
+    EXPECT_EQ(save->keys, keys + 1);
+    EXPECT_EQ(save->keyProbability, chance - 50);
+    EXPECT_FALSE(runners.isKeyActive);
+    EXPECT_EQ(car->numCharactersInCar, 0);
+    EXPECT_EQ(combos->numberCharacters, 1);
+}
+
+TEST_F(CartContacts, TheAliensTouchEndsTheRun) {
+    auto& scene = world.createObject("DemoScene").addComponent<DemoScene>();
+    // The track holds a puddle in use and one waiting in the pool.
+    Settings settings;
+    auto& trackObject = world.createObject("Terrain");
+    trackObject.setActive(false);
+    auto& track = trackObject.addComponent<TerrainDisplayer>();
+    track.propPlacer = PropPlacer::Create(settings, world.random());
+    track.propPlacer->pool = std::make_shared<PropPool>();
+    auto& puddle = world.createObject("pref_Mud");
+    auto& rock = world.createObject("pref_Rock");
+    track.propPlacer->pool->Entries = {{&puddle, "pref_Mud", true}, {&rock, "pref_Rock", true}};
+
+    ride();
+    car->terrain = &track;
+    ASSERT_EQ(scene.car.get(), body) << "the cart hands itself to the run-end flow";
+    // The group waits ahead, standing still: the cart runs into it.
+    auto& group = prop("Aliens", "Aliens", {20, 1, 0}, {1, 8, 8});
+    auto& aliens = group.addComponent<MovementAliens>();
+    aliens.velocityAliens = 0;
+    aliens.incSpeed = 0;
+    ASSERT_TRUE(runUntil([&] { return car->isGameOver; }, 60));
+    EXPECT_TRUE(aliens.isStop) << "the aliens were told they caught the cart";
+    EXPECT_EQ(scene.gameOverCalls, 1);
+    EXPECT_TRUE(rb->isKinematic());
+    EXPECT_FALSE(puddle.activeSelf());
+    EXPECT_FALSE(track.propPlacer->pool->Entries[0].IsSpawned);
+    EXPECT_TRUE(rock.activeSelf()) << "only the mud vanishes";
+    const Vector3 caught = body->transform().position();
+    run(10);
+    EXPECT_LT(Vector3::Distance(body->transform().position(), caught), 0.01f) << "frozen where it was caught";
+    keyDown();
+    run(1);
+    EXPECT_FALSE(car->Ascendent) << "no take-off after the run";
+}
