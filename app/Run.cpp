@@ -90,6 +90,8 @@ bool writeText(const std::string& file, const std::string& text) {
 }
 
 int runHeadless(const CommandLine& cl) {
+    // The ride's own chatter (every nut, every combo) would drown what the run prints.
+    engine::log::setQuiet(true);
     HeadlessRide ride = runHeadlessRide(cl);
     if (ride.exitCode != 0) {
         std::fprintf(stderr, "kipu: %s\n", ride.error.c_str());

@@ -15,6 +15,8 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "progress/SGamePackageSaveNew.h"
+#include "progress/SSaveLoad.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -135,4 +137,31 @@ TEST(PlaySummary, HoldsEveryFigureOfTheRide) {
     EXPECT_DOUBLE_EQ(j["simulatedSeconds"].get<double>(), 2.0);
     EXPECT_EQ(j["stateHash"].get<std::string>().size(), 16u);
     EXPECT_TRUE(j["notMeasured"].is_array());
+}
+
+TEST(PlaySummary, GoesToTheFileItNamesAndAnUnwritableFileFailsTheRun) {
+    TempFolder data;
+    const std::string file = (data / "summary.json").string();
+    EXPECT_EQ(runGame(ride(data, {"--frames", "30", "--summary", file})), 0);
+    nlohmann::json j = nlohmann::json::parse(readFile(file));
+    EXPECT_EQ(j["frames"], 30);
+    EXPECT_EQ(j["input"], "none");
+    EXPECT_EQ(runGame(ride(data, {"--frames", "30", "--summary", (data / "no/such/folder/s.json").string()})), 1);
+    engine::log::setQuiet(false);
+}
+
+TEST(PlayDev, SetsUpTheSaveAsTheDevelopmentMachineDoes) {
+    TempFolder data;
+    ASSERT_EQ(runHeadlessRide(ride(data, {"--dev", "--frames", "1"}), kPlay).exitCode, 0);
+    engine::World world;
+    world.storage().setFolder(data.path());
+    SSaveLoad::load();
+    const SGamePackageSaveNew& save = *SGamePackageSaveNew::GetInstance();
+    EXPECT_TRUE(save.runningTuli);
+    EXPECT_TRUE(save.runningWado);
+    EXPECT_EQ(save.keys, 100);
+    EXPECT_EQ(save.player_nuts, 100000);
+    EXPECT_EQ(save.magnetLevel, 4);
+    EXPECT_EQ(save.turboLevel, 4);
+    EXPECT_EQ(save.cars.size(), save.piecesOfCar.size());
 }
