@@ -10,7 +10,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 #include "engine/scene/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "run/MovementAliens.h"
+#include "run/MovementCar.h"
 #include "run/recollectNuts.h"
 #include "scenes/PlaySceneStats.h"
 
@@ -63,9 +65,20 @@ std::uint64_t Summary::stateHash64(engine::World& world) {
     Hasher h;
     h.i64(world.timeState().frameCount);
     h.f64(world.timeState().time);
+    if (PlaySceneStats* stats = PlaySceneStats::instance()) h.i64(stats->distance());
     engine::Random::State r = world.random().state();
     h.u64(r.state);
     h.u64(r.increment);
+    if (auto* car = world.findObjectOfType<MovementCar>()) {
+        h.vec(car->transform().position());
+        h.quat(car->transform().rotation());
+        if (auto* body = car->rigidBody.get()) {
+            h.vec(body->velocity());
+            h.vec(body->angularVelocity());
+        }
+        h.f32(car->currentRotationCarY);
+        h.i64(car->numCharactersInCar);
+    }
     if (auto* aliens = world.findObjectOfType<MovementAliens>()) {
         h.vec(aliens->transform().position());
         h.quat(aliens->transform().rotation());
@@ -93,6 +106,7 @@ void Summary::observe(engine::World& world) {
         aliensCaughtFrame = stats->aliensCaughtFrame();
         aliensCaughtSeconds = aliensCaught ? stats->aliensCaughtSeconds() : -1;
         if (stats->hasNuts()) nuts = stats->nuts();
+        if (stats->hasDistance()) distance = stats->distance();
     } else {
         for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
             auto figure = static_cast<PlaySceneStats::Figure>(f);
@@ -100,7 +114,7 @@ void Summary::observe(engine::World& world) {
             notMeasured.emplace_back(PlaySceneStats::figureName(figure));
         }
     }
-    notMeasured.emplace_back("distance");
+    if (!stats || !stats->hasDistance()) notMeasured.emplace_back("distance");
     if (!stats || !stats->hasNuts()) notMeasured.emplace_back("nuts");
     gameSeconds = world.timeState().time;
     stateHash = hex(stateHash64(world));

@@ -107,6 +107,7 @@ void buildPlayScene(engine::World& world) {
     buildPlayCamera(build);
     buildPlayTrack(build);
     buildPlayActors(build);
+    build.car = &buildPlayCart(build);
 
     auto& stats = world.createObject("PlaySceneStats");
     ordered(stats.addComponent<PlaySceneStats>(), values, "PlaySceneStats");

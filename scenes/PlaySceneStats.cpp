@@ -3,7 +3,13 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "riders/ComboManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Transform.h"
+#include "progress/SGamePackageSaveNew.h"
 #include "run/DataGame.h"
+#include "run/MovementCar.h"
+#include "run/Objects.h"
+#include "run/TerrainDisplayer.h"
 #include "run/MovementAliens.h"
 #include "run/recollectNuts.h"
 
@@ -49,8 +55,26 @@ void PlaySceneStats::start() {
     if (DataGame::instance())
         for (const auto& p : kPowerUps) canSee(p.figure);
     powerUpTimers_.fill(kNotInForce);
-    if (world.findObjectOfType<recollectNuts>()) nuts_ = 0;
+    if (auto* tally = world.findObjectOfType<recollectNuts>()) {
+        tally_ = tally;
+        nuts_ = 0;
+    }
+    if (auto* aliens = world.findObjectOfType<MovementAliens>()) aliens_ = aliens;
+    if (auto* track = world.findObjectOfType<TerrainDisplayer>()) track_ = track;
+    car_ = world.findObjectOfType<MovementCar>();
+    if (MovementCar* car = car_.get()) {
+        for (Figure f : {Jumps, Crashes, Stalls, RopesGround, PuddlesCrossed, ObstaclesSmashed, RidersBoarded,
+                         RidersLost, KeysCaught, GroundRayMisses})
+            canSee(f);
+        cart_.keys = SGamePackageSaveNew::GetInstance()->keys;
+        distance_ = 0;
+        castGroundRay(*car);
+    }
 }
+
+MovementCar* PlaySceneStats::car() const { return car_.get(); }
+
+TerrainDisplayer* PlaySceneStats::track() const { return static_cast<TerrainDisplayer*>(track_.get()); }
 
 void PlaySceneStats::report(Figure figure, int n) {
     if (figure < 0 || figure >= kFigureCount) return;
@@ -69,9 +93,9 @@ void PlaySceneStats::lateUpdate() {
     ++frames_;
     observeCombos();
     observePowerUps();
+    if (MovementCar* car = car_.get()) observeCart(*car);
     observeAliens();
-    if (nuts_ >= 0)
-        if (auto* tally = gameObject().world().findObjectOfType<recollectNuts>()) nuts_ = tally->getCoins();
+    if (auto* tally = static_cast<recollectNuts*>(tally_.get())) nuts_ = tally->getCoins();
 }
 
 // A kind of power-up is taken when it comes into force, or when it is put in force again
@@ -89,10 +113,49 @@ void PlaySceneStats::observePowerUps() {
     }
 }
 
+// The cart's own ground ray, cast again: from its ray origin along its down direction, trigger
+// volumes included.
+void PlaySceneStats::castGroundRay(MovementCar& car) {
+    engine::Transform* origin = car.centerMass.get();
+    auto hit = engine::Physics::get().raycast(origin ? origin->position() : car.transform().position(),
+                                              -car.transform().up(), engine::Physics::kInfinity,
+                                              engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Collide);
+    groundDistance_ = hit ? hit->distance : -1;
+}
+
+// What the cart's flags show: a jump starts when it rises, a stall when it stops after a
+// crash, a grind when it gets on a rope, a puddle is crossed when it gets out of the mud;
+// riders board and fall out as the count aboard changes; a key is caught when the save
+// record holds one more. An obstacle the cart touched is smashed or crashed into by whether
+// smashing was on.
+void PlaySceneStats::observeCart(MovementCar& car) {
+    castGroundRay(car);
+    if (groundDistance_ < 0 && !car.isGameOver) add(GroundRayMisses);
+    if (car.Ascendent && !cart_.rising) add(Jumps);
+    if (car.touchObjects && !cart_.stalled) add(Stalls);
+    if (car.carInRope && !cart_.grinding) add(RopesGround);
+    if (!car.decelerateObstacle && cart_.inMud) add(PuddlesCrossed);
+    if (car.numCharactersInCar > cart_.riders) add(RidersBoarded, car.numCharactersInCar - cart_.riders);
+    if (car.numCharactersInCar < cart_.riders) add(RidersLost, cart_.riders - car.numCharactersInCar);
+    const int keys = SGamePackageSaveNew::GetInstance()->keys;
+    if (keys > cart_.keys) add(KeysCaught, keys - cart_.keys);
+    const Objects* obstacle = car.objToDestroy.get();
+    const bool smashed = obstacle && obstacle->detectObject;
+    if (smashed && (obstacle != cart_.obstacle || !cart_.obstacleSmashed)) add(car.breakObstacles ? ObstaclesSmashed : Crashes);
+    cart_ = {car.Ascendent, car.touchObjects, car.carInRope, car.decelerateObstacle, car.numCharactersInCar, keys,
+             obstacle, smashed};
+    if (engine::Transform* body = car.carTransForm.get())
+        distance_ = car.lastDistance + static_cast<int>(body->position().x);
+    if (car.isGameOver && caughtFrame_ < 0) {
+        caughtFrame_ = frames_;
+        caughtSeconds_ = engine::Time::time();
+    }
+}
+
 // The aliens stop for good when they have the cart.
 void PlaySceneStats::observeAliens() {
     if (caughtFrame_ >= 0) return;
-    auto* aliens = gameObject().world().findObjectOfType<MovementAliens>();
+    auto* aliens = static_cast<MovementAliens*>(aliens_.get());
     if (!aliens || !aliens->followAliens) return;
     if (aliens->isStop && !aliensStopped_) {
         caughtFrame_ = frames_;

@@ -12,6 +12,13 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "run/MovementCar.h"
+
+class MovementAliens;
+class Objects;
+class TerrainDisplayer;
+class recollectNuts;
 
 class PlaySceneStats : public engine::Behaviour {
 public:
@@ -60,6 +67,16 @@ public:
     // The run's nuts (the tally's whole number), when the scene has a tally.
     bool hasNuts() const { return nuts_ >= 0; }
     int nuts() const { return nuts_; }
+    // The run's metres (as the display shows them), when the scene has a cart.
+    bool hasDistance() const { return distance_ >= 0; }
+    int distance() const { return distance_; }
+    // What the cart's ground ray met after the last frame: the distance down to it, or a
+    // negative value over nothing.
+    float groundDistance() const { return groundDistance_; }
+    // The cart of the ride, or nullptr.
+    MovementCar* car() const;
+    // The track of the ride (its prop pool is what lies ahead), or nullptr.
+    TerrainDisplayer* track() const;
 
 private:
     void add(Figure figure, int n = 1) { counts_[static_cast<std::size_t>(figure)] += n; }
@@ -67,6 +84,8 @@ private:
     void observeCombos();
     void observePowerUps();
     void observeAliens();
+    void observeCart(MovementCar& car);
+    void castGroundRay(MovementCar& car);
 
     std::array<int, kFigureCount> counts_{};
     std::array<bool, kFigureCount> measured_{};
@@ -81,4 +100,24 @@ private:
     std::array<float, 12> powerUpTimers_{};
     bool aliensStopped_ = false;
     int nuts_ = -1;
+    int distance_ = -1;
+    float groundDistance_ = -1;
+
+    // The ride's actors, found at the start.
+    engine::Ref<engine::Component> aliens_;  // MovementAliens
+    engine::Ref<engine::Component> tally_;   // recollectNuts
+    engine::Ref<engine::Component> track_;   // TerrainDisplayer
+
+    // The cart as it was after the last frame.
+    engine::Ref<MovementCar> car_;
+    struct CartState {
+        bool rising = false;
+        bool stalled = false;
+        bool grinding = false;
+        bool inMud = false;
+        int riders = 0;
+        int keys = 0;
+        const Objects* obstacle = nullptr;
+        bool obstacleSmashed = false;
+    } cart_;
 };

@@ -16,7 +16,7 @@ void registerGameScenes(engine::World& world) {
     world.registerScene("PlayScene", buildPlayScene);
 }
 
-std::string headlessStartScene() { return "Boot"; }
+std::string headlessStartScene() { return "PlayScene"; }
 
 void startLongLivedServices() {
     SGamePackageSaveNew::GetInstance();

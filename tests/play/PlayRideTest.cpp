@@ -33,13 +33,10 @@ CommandLine ride(const TempFolder& data, std::vector<std::string> args) {
     return cl;
 }
 
-// Until the cart joins the scene the distance levels have nothing to measure and say so.
-bool waitsForTheCart(const std::string& line) { return line == "ManagerLevelMeters: no car to measure"; }
-
 std::string errorsOf(const engine::log::ScopedCapture& log) {
     std::string out;
     for (const auto& line : log.lines())
-        if (line.level == engine::log::Level::Error && !waitsForTheCart(line.text)) out += line.text + "\n";
+        if (line.level == engine::log::Level::Error) out += line.text + "\n";
     return out;
 }
 
@@ -62,11 +59,15 @@ TEST(PlayScene, BuildsInAFreshWorldAndRuns600FramesWithoutErrors) {
         world.loadScene(kPlay);
         for (int i = 0; i < 600; ++i) world.frame(1.0f / 60);
         for (const char* name : {"DataGame", "ComboManager", "UI", "UI/HUD_Game/Nuts", "UI/Combo1", "UI/Combo2",
-                                 "ManagerLevelMeters", "TerrainDisplayer", "CameraRig", "Aliens", "ManagerPowerUps"})
+                                 "ManagerLevelMeters", "TerrainDisplayer", "CameraRig", "Aliens", "ManagerPowerUps", "Car/CarBody",
+                                 "Car/CarBody/Kipu", "ManagerCharacterRunning"})
             EXPECT_NE(world.find(name), nullptr) << name;
         EXPECT_GE(world.nameToLayer("terrain"), 0);
         ASSERT_NE(PlaySceneStats::instance(), nullptr);
         EXPECT_EQ(PlaySceneStats::instance()->framesObserved(), 600);
+        EXPECT_EQ(PlaySceneStats::instance()->notMeasured(), std::vector<std::string>{})
+            << "every figure has something in the scene to count it";
+        EXPECT_GT(PlaySceneStats::instance()->distance(), 100) << "ten seconds of riding";
     }
     EXPECT_EQ(errorsOf(log), "");
 }

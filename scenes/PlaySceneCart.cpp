@@ -1,0 +1,136 @@
+// The cart of the play scene, laid out as the ride expects it: a holder turned 90 degrees
+// about the vertical (the cart's local yaw 0 faces the way of travel) carrying the body, with
+// its volume, rigid body, engine sound, four wheels, the ground ray's origin, the effects,
+// the magnet and the model of the cart chosen in the garage; the riders sit in it.
+#include <array>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/ModelBuilder.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "progress/permanentVariables.h"
+#include "riders/AnimatorCharacteres.h"
+#include "run/MovementAliens.h"
+#include "run/MovementCamera.h"
+#include "run/MovementCar.h"
+#include "run/TerrainDisplayer.h"
+#include "scenes/PlaySceneParts.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr const char* kWheelNames[4] = {"WheelFrontLeft", "WheelBackLeft", "WheelFrontRight", "WheelBackRight"};
+
+engine::ParticleSystem& effect(PlaySceneBuild& b, GameObject& body, const char* name) {
+    auto& ps = b.world.createObject(name, &body.transform()).addComponent<engine::ParticleSystem>();
+    ps.playOnAwake = false;
+    return ps;
+}
+
+GameObject& shownWhenOn(PlaySceneBuild& b, GameObject& body, const char* name) {
+    GameObject& go = b.world.createObject(name, &body.transform());
+    go.setActive(false);
+    return go;
+}
+
+// The model of the cart chosen in the garage (the shopping cart when the choice has none).
+GameObject* cartModel(PlaySceneBuild& b, GameObject& body) {
+    const auto& models = b.values.cart.models;
+    if (models.empty()) return nullptr;
+    std::size_t chosen = static_cast<std::size_t>(permanentVariables::GetInstance()->getChooseCar());
+    if (chosen >= models.size()) chosen = 0;
+    return engine::ModelBuilder::of(b.world).load(models[chosen], &body.transform());
+}
+
+}  // namespace
+
+MovementCar& buildPlayCart(PlaySceneBuild& b) {
+    const PlaySceneValues::Cart& c = b.values.cart;
+    engine::World& world = b.world;
+
+    GameObject& holder = world.createObject("Car");
+    holder.transform().setPosition(c.start);
+    holder.transform().setEulerAngles({0, 90, 0});
+    GameObject& body = world.createObject("CarBody", &holder.transform());
+    body.setTag("Player");
+    // The cart's own volume must not stop its ground ray.
+    body.setLayer(engine::Physics::kIgnoreRaycastLayer);
+    auto& contacts = body.addComponent<engine::BoxCollider>();
+    contacts.isTrigger = true;
+    contacts.size = c.volume.size;
+    contacts.center = c.volume.center;
+    auto& rb = body.addComponent<engine::Rigidbody>();
+    rb.setMass(c.mass);
+    // A side-scroller: the controller turns the cart itself, and it never leaves its line in
+    // depth, whichever way its wheels face.
+    rb.setConstraints(engine::RigidbodyConstraints::FreezeRotation | engine::RigidbodyConstraints::FreezePositionZ);
+    body.addComponent<engine::AudioSource>();
+    auto& riders = ordered(body.addComponent<AnimatorCharacteres>(), b.values, "AnimatorCharacteres");
+
+    GameObject* model = cartModel(b, body);
+    auto& centre = world.createObject("centerMass", &body.transform()).transform();
+    auto& container = world.createObject("WheelColliders", &body.transform());
+    std::array<engine::WheelCollider*, 4> wheels{};
+    std::array<engine::Transform*, 4> shown{}, axles{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto& w = world.createObject(kWheelNames[i], &container.transform());
+        w.transform().setLocalPosition(c.wheelMounts[i]);
+        wheels[i] = &w.addComponent<engine::WheelCollider>();
+        wheels[i]->radius = c.wheelRadius;
+        wheels[i]->suspensionDistance = c.suspensionDistance;
+        axles[i] = &world.createObject(std::string("axis") + kWheelNames[i], &body.transform()).transform();
+        shown[i] = model ? model->transform().find(kWheelNames[i]) : nullptr;
+        if (!shown[i]) shown[i] = &world.createObject(std::string("tyre") + kWheelNames[i], axles[i]).transform();
+    }
+
+    GameObject& magnet = shownWhenOn(b, body, "Magnet");
+    magnet.setTag("Magnet");
+    magnet.setLayer(engine::Physics::kIgnoreRaycastLayer);
+    // A body of its own, so that what the catch volume meets is its own business and not
+    // the cart's.
+    magnet.addComponent<engine::Rigidbody>().setIsKinematic(true);
+    auto& reach = magnet.addComponent<engine::SphereCollider>();
+    reach.isTrigger = true;
+    reach.radius = c.magnetCatchRadius;
+
+    auto& car = ordered(body.addComponent<MovementCar>(), b.values, "MovementCar");
+    car.WheelFrontLeft = wheels[0];
+    car.WheelBackLeft = wheels[1];
+    car.WheelFrontRight = wheels[2];
+    car.WheelBackRight = wheels[3];
+    car.TransformFrontLeft = shown[0];
+    car.TransformBackLeft = shown[1];
+    car.TransformFrontRight = shown[2];
+    car.TransformBackRight = shown[3];
+    car.axisFrontLeft = axles[0];
+    car.axisBackLeft = axles[1];
+    car.axisFrontRight = axles[2];
+    car.axisBackRight = axles[3];
+    car.centerMass = centre;
+    car.carTransForm = body.transform();
+    car.containerWheelColliders = container.transform();
+    car.particles = effect(b, body, "Dust");
+    car.particlesRope = effect(b, body, "Sparks");
+    car.particlesRope_2 = effect(b, body, "Sparks2");
+    car.particleMagnet = effect(b, body, "MagnetSparkle");
+    car.particlesMud = effect(b, body, "MudSplash");
+    car.particlesSpeed = shownWhenOn(b, body, "SpeedStreaks");
+    car.Thrusters = shownWhenOn(b, body, "Thrusters");
+    car.gameObjectMagnet = magnet;
+    car.containerCamera = b.chaseCamera;
+    car.terrain = b.track;
+    car.aliensAnimation = b.aliens;
+
+    buildPlayRiders(b, body, riders);
+    return car;
+}
