@@ -2,7 +2,9 @@
 // recorded and replayed, summed up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,4 +167,38 @@ TEST(PlayDev, SetsUpTheSaveAsTheDevelopmentMachineDoes) {
     EXPECT_EQ(save.magnetLevel, 4);
     EXPECT_EQ(save.turboLevel, 4);
     EXPECT_EQ(save.cars.size(), save.piecesOfCar.size());
+}
+
+namespace {
+
+// The shipped content with other scene values: every folder and file linked, the play
+// scene's values rewritten by `change`.
+std::filesystem::path contentWith(const TempFolder& folder, const std::function<void(nlohmann::json&)>& change) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(KIPU_SOURCE_DIR) / "content";
+    const fs::path root = folder / "content";
+    fs::create_directories(root / "scenes");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), root / entry.path().filename());
+    nlohmann::json values = nlohmann::json::parse(readFile(shipped / "scenes" / "play.json"));
+    change(values);
+    std::ofstream(root / "scenes" / "play.json") << values.dump(2);
+    return root;
+}
+
+}  // namespace
+
+TEST(PlayRide, EndsWhenTheAliensCatchTheCart) {
+    TempFolder data;
+    // The aliens start just behind the cart instead of far away.
+    const auto content = contentWith(data, [](nlohmann::json& v) { v["aliens"]["start"] = {{"x", -90}, {"y", 3}, {"z", 0}}; });
+    HeadlessRide r = runHeadlessRide(ride(data, {"--frames", "3600", "--content", content.string()}), kPlay);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_TRUE(r.summary.aliensCaught);
+    EXPECT_LT(r.summary.frames, 3600) << "the ride stops at the catch";
+    EXPECT_EQ(r.summary.aliensCaughtFrame, r.summary.frames);
+    EXPECT_NEAR(r.summary.aliensCaughtSeconds, r.summary.frames / 60.0, 0.05);
+    nlohmann::json j = nlohmann::json::parse(r.summary.toJson());
+    EXPECT_EQ(j["aliensCaught"], true);
+    EXPECT_EQ(j["aliensCaughtFrame"], r.summary.frames);
 }
