@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "progress/SGamePackageSaveNew.h"
+#include "riders/ComboManager.h"
 #include "progress/SSaveLoad.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
@@ -201,4 +202,35 @@ TEST(PlayRide, EndsWhenTheAliensCatchTheCart) {
     nlohmann::json j = nlohmann::json::parse(r.summary.toJson());
     EXPECT_EQ(j["aliensCaught"], true);
     EXPECT_EQ(j["aliensCaughtFrame"], r.summary.frames);
+}
+
+TEST(PlayStats, CountTheJudgementsOfTheComboJudge) {
+    TempFolder data;
+    engine::World world;
+    world.storage().setFolder(data.path());
+    registerGameScenes(world);
+    world.loadScene(kPlay);
+    world.frame(1.0f / 60);
+    ComboManager& judge = *ComboManager::instance();
+    PlaySceneStats& stats = *PlaySceneStats::instance();
+    // One jump per frame, judged as the cart judges its landings.
+    struct Jump {
+        ComboEnum trick;
+        ComboEnum landing;
+    };
+    const std::vector<Jump> jumps = {{ComboEnum::CE_UP, ComboEnum::CE_CAR_LAND_GOOD},
+                                     {ComboEnum::CE_DOWN, ComboEnum::CE_CAR_LAND_BAD},
+                                     {ComboEnum::CE_LEFT, ComboEnum::CE_CAR_LAND_BAD},
+                                     {ComboEnum::NONE, ComboEnum::CE_CAR_LAND_BAD},  // nothing to judge
+                                     {ComboEnum::CE_RIGHT, ComboEnum::CE_CAR_LAND_GOOD}};
+    for (const Jump& j : jumps) {
+        judge.setCombo(ComboEnum::CE_JUMP);
+        world.frame(1.0f / 60);
+        if (j.trick != ComboEnum::NONE) judge.setCombo(j.trick);
+        world.frame(1.0f / 60);
+        judge.setCombo(j.landing);
+        world.frame(1.0f / 60);
+    }
+    EXPECT_EQ(stats.count(PlaySceneStats::GoodCombos), 2);
+    EXPECT_EQ(stats.count(PlaySceneStats::BadCombos), 2);
 }
