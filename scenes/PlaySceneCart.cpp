@@ -104,18 +104,21 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     reach.radius = c.magnetCatchRadius;
 
     auto& car = ordered(body.addComponent<MovementCar>(), b.values, "MovementCar");
-    car.WheelFrontLeft = wheels[0];
-    car.WheelBackLeft = wheels[1];
-    car.WheelFrontRight = wheels[2];
-    car.WheelBackRight = wheels[3];
-    car.TransformFrontLeft = shown[0];
-    car.TransformBackLeft = shown[1];
-    car.TransformFrontRight = shown[2];
-    car.TransformBackRight = shown[3];
-    car.axisFrontLeft = axles[0];
-    car.axisBackLeft = axles[1];
-    car.axisFrontRight = axles[2];
-    car.axisBackRight = axles[3];
+    // Front-left, back-left, front-right, back-right, as kWheelNames.
+    engine::Ref<engine::WheelCollider> MovementCar::*const colliderSlots[4] = {
+        &MovementCar::WheelFrontLeft, &MovementCar::WheelBackLeft, &MovementCar::WheelFrontRight,
+        &MovementCar::WheelBackRight};
+    engine::Ref<engine::Transform> MovementCar::*const tyreSlots[4] = {
+        &MovementCar::TransformFrontLeft, &MovementCar::TransformBackLeft, &MovementCar::TransformFrontRight,
+        &MovementCar::TransformBackRight};
+    engine::Ref<engine::Transform> MovementCar::*const axleSlots[4] = {
+        &MovementCar::axisFrontLeft, &MovementCar::axisBackLeft, &MovementCar::axisFrontRight,
+        &MovementCar::axisBackRight};
+    for (std::size_t i = 0; i < 4; ++i) {
+        car.*colliderSlots[i] = wheels[i];
+        car.*tyreSlots[i] = shown[i];
+        car.*axleSlots[i] = axles[i];
+    }
     car.centerMass = centre;
     car.carTransForm = body.transform();
     car.containerWheelColliders = container.transform();
