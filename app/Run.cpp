@@ -21,7 +21,6 @@
 #include "engine/scene/World.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
-#include "scenes/BootScene.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 

@@ -5,14 +5,12 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
-#include "scenes/BootScene.h"
 #include "scenes/PlayScene.h"
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
 
 void registerGameScenes(engine::World& world) {
-    world.registerScene("Boot", buildBootScene);
     world.registerScene("PlayScene", buildPlayScene);
 }
 
