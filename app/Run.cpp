@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -80,6 +81,14 @@ std::optional<RideInput> makeInput(const CommandLine& cl, std::string& error) {
         in.source = std::move(recorder);
     }
     return in;
+}
+
+bool displayAvailable() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
 bool writeText(const std::string& file, const std::string& text) {
@@ -202,6 +211,15 @@ int runGame(const CommandLine& cl) {
         if (cl.command[0] == "save") return runSaveCommand(cl);
         std::fprintf(stderr, "kipu: unknown command '%s'\ntry 'kipu --help'\n", cl.command[0].c_str());
         return 2;
+    }
+    if (!cl.headless && !displayAvailable()) {
+        // Nowhere to show a window: a demo ride played by the bot, summed up on the terminal.
+        std::fprintf(stderr, "kipu: no display (DISPLAY and WAYLAND_DISPLAY are unset); a headless ride played by the bot\n");
+        CommandLine demo = cl;
+        demo.headless = true;
+        demo.autoplay = demo.replay.empty();
+        if (demo.summary.empty()) demo.summary = "-";
+        return runHeadless(demo);
     }
     if (!cl.headless) engine::log::info("no window back-end in this build: running the headless main loop");
     return runHeadless(cl);
