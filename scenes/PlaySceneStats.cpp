@@ -1,16 +1,16 @@
 #include "scenes/PlaySceneStats.h"
 
-#include "engine/scene/Time.h"
-#include "engine/scene/World.h"
-#include "riders/ComboManager.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "progress/SGamePackageSaveNew.h"
+#include "riders/ComboManager.h"
 #include "run/DataGame.h"
+#include "run/MovementAliens.h"
 #include "run/MovementCar.h"
 #include "run/Objects.h"
 #include "run/TerrainDisplayer.h"
-#include "run/MovementAliens.h"
 #include "run/recollectNuts.h"
 
 namespace {
@@ -20,19 +20,7 @@ constexpr const char* kFigureNames[PlaySceneStats::kFigureCount] = {
     "keysCaught",      "powerUps.turbo", "powerUps.slowMotion", "powerUps.magnet", "turnTurbos",
     "groundRayMisses",
 };
-}  // namespace
 
-PlaySceneStats* PlaySceneStats::instance() {
-    return engine::World::hasCurrent() ? engine::World::current().instance<PlaySceneStats>() : nullptr;
-}
-
-const char* PlaySceneStats::figureName(Figure figure) {
-    return figure >= 0 && figure < kFigureCount ? kFigureNames[figure] : "unknown";
-}
-
-void PlaySceneStats::awake() { gameObject().world().registerInstance(*this); }
-
-namespace {
 constexpr float kNotInForce = -2;
 // The power-ups counted when they come into force, and their figures.
 constexpr struct {
@@ -45,6 +33,16 @@ constexpr struct {
     {DataGame::PT_TURBO_INVENCIBILITY_TURNCAR, PlaySceneStats::TurnTurbos},
 };
 }  // namespace
+
+PlaySceneStats* PlaySceneStats::instance() {
+    return engine::World::hasCurrent() ? engine::World::current().instance<PlaySceneStats>() : nullptr;
+}
+
+const char* PlaySceneStats::figureName(Figure figure) {
+    return figure >= 0 && figure < kFigureCount ? kFigureNames[figure] : "unknown";
+}
+
+void PlaySceneStats::awake() { gameObject().world().registerInstance(*this); }
 
 void PlaySceneStats::start() {
     engine::World& world = gameObject().world();
@@ -79,7 +77,8 @@ TerrainDisplayer* PlaySceneStats::track() const { return static_cast<TerrainDisp
 void PlaySceneStats::report(Figure figure, int n) {
     if (figure < 0 || figure >= kFigureCount) return;
     canSee(figure);
-    add(figure, n);
+    reported_[static_cast<std::size_t>(figure)] = true;
+    counts_[static_cast<std::size_t>(figure)] += n;
 }
 
 std::vector<std::string> PlaySceneStats::notMeasured() const {

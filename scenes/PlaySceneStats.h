@@ -1,11 +1,12 @@
 #pragma once
 // What happened in a ride, counted for the run summary.
 //
-// Game code may report an event here (`PlaySceneStats::instance()->report(...)`); everything
+// Game code may report an event here (`PlaySceneStats::instance()->report(...)`); a figure
 // that nobody reports is worked out from what can be seen of the ride after every frame (the
-// cart's flags, the combo judge, the tuning's active power-ups, the save record). A figure
-// that nothing in the scene can show yet is listed as not measured, so a summary never
-// passes off a zero it could not have counted as a real one.
+// cart's flags, the combo judge, the tuning's active power-ups, the save record), and once
+// something reports a figure only its reports count. A figure that nothing in the scene can
+// show is listed as not measured, so a summary never passes off a zero it could not have
+// counted as a real one.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,10 +16,8 @@
 #include "engine/scene/Ref.h"
 #include "run/MovementCar.h"
 
-class MovementAliens;
 class Objects;
 class TerrainDisplayer;
-class recollectNuts;
 
 class PlaySceneStats : public engine::Behaviour {
 public:
@@ -51,7 +50,7 @@ public:
     void start() override;
     void lateUpdate() override;
 
-    // Game code reports an event; a reported figure counts as measured from then on.
+    // Game code reports an event; from then on the figure counts reports only.
     void report(Figure figure, int count = 1);
     int count(Figure figure) const { return counts_[static_cast<std::size_t>(figure)]; }
     bool measured(Figure figure) const { return measured_[static_cast<std::size_t>(figure)]; }
@@ -79,7 +78,10 @@ public:
     TerrainDisplayer* track() const;
 
 private:
-    void add(Figure figure, int n = 1) { counts_[static_cast<std::size_t>(figure)] += n; }
+    // An event seen from the outside; ignored for a figure that game code reports.
+    void add(Figure figure, int n = 1) {
+        if (!reported_[static_cast<std::size_t>(figure)]) counts_[static_cast<std::size_t>(figure)] += n;
+    }
     void canSee(Figure figure) { measured_[static_cast<std::size_t>(figure)] = true; }
     void observeCombos();
     void observePowerUps();
@@ -89,6 +91,7 @@ private:
 
     std::array<int, kFigureCount> counts_{};
     std::array<bool, kFigureCount> measured_{};
+    std::array<bool, kFigureCount> reported_{};
     long frames_ = 0;
     long caughtFrame_ = -1;
     double caughtSeconds_ = 0;
@@ -97,7 +100,7 @@ private:
     std::size_t comboListSize_ = 0;
     bool comboFinished_ = false;
     // Seconds left of each power-up kind in force after the last frame (-2: not in force).
-    std::array<float, 12> powerUpTimers_{};
+    std::array<float, DataGame::kPowerUpTypeCount> powerUpTimers_{};
     bool aliensStopped_ = false;
     int nuts_ = -1;
     int distance_ = -1;

@@ -233,4 +233,13 @@ TEST(PlayStats, CountTheJudgementsOfTheComboJudge) {
     }
     EXPECT_EQ(stats.count(PlaySceneStats::GoodCombos), 2);
     EXPECT_EQ(stats.count(PlaySceneStats::BadCombos), 2);
+
+    // Once the game reports a figure itself, what can be seen no longer adds to it.
+    stats.report(PlaySceneStats::GoodCombos);
+    judge.setCombo(ComboEnum::CE_JUMP);
+    judge.setCombo(ComboEnum::CE_UP);
+    world.frame(1.0f / 60);
+    judge.setCombo(ComboEnum::CE_CAR_LAND_GOOD);
+    world.frame(1.0f / 60);
+    EXPECT_EQ(stats.count(PlaySceneStats::GoodCombos), 3);
 }
