@@ -218,7 +218,7 @@ int runGame(const CommandLine& cl) {
         CommandLine demo = cl;
         demo.headless = true;
         demo.autoplay = demo.replay.empty();
-        if (demo.summary.empty()) demo.summary = "-";
+        if (demo.summary.empty()) demo.summary.push_back('-');  // standard output
         return runHeadless(demo);
     }
     if (!cl.headless) engine::log::info("no window back-end in this build: running the headless main loop");
