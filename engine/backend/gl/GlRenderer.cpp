@@ -738,7 +738,11 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
         if (item.kind == DrawItem2D::Kind::Quad) {
             bool mip = true;
             unsigned tex = item.sprite.empty() ? whiteTex_ : texture(item.sprite, mip);
-            batchBegin(tex, kSpriteModeColor, samplerClamp_, clip);
+            // A uv rectangle reaching past the sprite's edge repeats it (a scrolling strip);
+            // inside it the edge is clamped, so no opposite edge bleeds in.
+            const Rect2D& uv = item.uv;
+            bool repeats = uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1 || uv.y + uv.height > 1;
+            batchBegin(tex, kSpriteModeColor, repeats ? samplerRepeat_ : samplerClamp_, clip);
             // The uv rectangle runs up from its bottom-left corner, as texture coordinates do.
             quad(scaled(item.rect), item.uv.x, item.uv.y + item.uv.height, item.uv.x + item.uv.width, item.uv.y, item.color,
                  item.rotationDegrees);
