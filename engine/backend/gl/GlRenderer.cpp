@@ -447,7 +447,8 @@ void GlRenderer::endFrame() {
         drawFrame(0, w, h, 1.0f);
         auto pending = std::move(captures_);
         captures_.clear();
-        for (const Capture& c : pending) captureAt(c, w, h);
+        for (const Capture& c : pending)
+            if (captureAt(c, w, h)) ++capturesWritten_;
         if (keepLastFrame_) lastFrame_ = readPixels(w, h);
     }
     surface_.swap();

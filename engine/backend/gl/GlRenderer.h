@@ -59,6 +59,8 @@ public:
     const Texture& lastFrame() const { return lastFrame_; }
     std::string version() const;  // "4.5 (Core Profile) Mesa ..., llvmpipe ..."
     FontAtlas& fonts() { return fonts_; }
+    // Captures written so far (a capture that could not be written is not counted).
+    long capturesWritten() const { return capturesWritten_; }
 
     static constexpr int kMaxCaptureFactor = 8;
 
@@ -128,6 +130,7 @@ private:
     Matrix4x4 batchProj_;
 
     std::vector<Capture> captures_;
+    long capturesWritten_ = 0;
     bool keepLastFrame_ = false;
     Texture lastFrame_;
     FrameStats stats_;
