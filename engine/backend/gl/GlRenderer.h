@@ -112,7 +112,9 @@ private:
     World& world_;
     GlSurface surface_;
     GlApi gl_;
-    Program meshProgram_, spriteProgram_;
+    Program meshPrograms_[2];  // unlit, lit
+    const Program* currentProgram_ = nullptr;
+    Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0;
     unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;
