@@ -143,6 +143,23 @@ std::optional<RideInput> makeRideInput(const CommandLine& cl, std::string& error
     return in;
 }
 
+std::optional<RideInput> prepareRide(engine::World& world, const CommandLine& cl,
+                                     std::shared_ptr<engine::AudioDevice> sound, std::string& error) {
+    engine::AudioSystem::install(world, std::move(sound));
+    SSaveLoad::load();
+    if (cl.dev) applyDevSetup();
+    std::optional<RideInput> input = makeRideInput(cl, error);
+    if (input) engine::InputSystem::of(world).setSource(std::move(input->source));
+    return input;
+}
+
+std::optional<BotPlayer> rideBot(const CommandLine& cl, engine::World& world) {
+    if (!cl.autoplay || !cl.replay.empty()) return std::nullopt;
+    auto& device = world.service<engine::Device>();
+    return BotPlayer(cl.seed, engine::Vector2(static_cast<float>(device.screenWidth()),
+                                              static_cast<float>(device.screenHeight())));
+}
+
 bool configureWorld(engine::World& world, const CommandLine& cl) {
     world.setSeed(cl.seed);
     world.storage().setFolder(engine::Storage::defaultFolder(cl.dataDir));
@@ -180,11 +197,7 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
         ride.error = "cannot set up the world";
         return ride;
     }
-    engine::AudioSystem::install(world, nullptr);  // headless: silent
-    SSaveLoad::load();
-    if (cl.dev) applyDevSetup();
-
-    std::optional<RideInput> input = makeRideInput(cl, ride.error);
+    std::optional<RideInput> input = prepareRide(world, cl, nullptr, ride.error);  // headless: silent
     if (!input) {
         ride.exitCode = 2;
         return ride;
@@ -192,13 +205,7 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
     engine::QueueInputSource* queue = input->queue;
     engine::RecordingInputSource* recorder = input->recorder;
     const long frames = frameLimit(cl, input->replay);
-    engine::InputSystem::of(world).setSource(std::move(input->source));
-
-    auto& device = world.service<engine::Device>();
-    std::optional<BotPlayer> bot;
-    if (cl.autoplay && cl.replay.empty())
-        bot.emplace(cl.seed, engine::Vector2(static_cast<float>(device.screenWidth()),
-                                             static_cast<float>(device.screenHeight())));
+    std::optional<BotPlayer> bot = rideBot(cl, world);
 
     registerGameScenes(world);
     world.loadScene(startScene.empty() ? headlessStartScene() : startScene);

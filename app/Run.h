@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/BotPlayer.h"
 #include "app/CommandLine.h"
 #include "app/Summary.h"
 
@@ -13,6 +14,7 @@ class InputSource;
 class QueueInputSource;
 class ReplayInputSource;
 class RecordingInputSource;
+class AudioDevice;
 }  // namespace engine
 
 // Points the world at the data folder, content and seed the command line names. False (after
@@ -32,6 +34,16 @@ struct RideInput {
 };
 // Nothing (with `error` set) when a replay or recording file cannot be used.
 std::optional<RideInput> makeRideInput(const CommandLine& cl, std::string& error);
+
+// Readies a configured world for a ride: the sound device (null: silence), the save record
+// (with the development set-up when asked) and the input, which becomes the world's input
+// source (the pointers in what is returned stay valid; its source is then empty). Nothing,
+// with `error` set, when the input cannot be made.
+std::optional<RideInput> prepareRide(engine::World& world, const CommandLine& cl,
+                                     std::shared_ptr<engine::AudioDevice> sound, std::string& error);
+
+// The bot, when the command line asks it to drive (not in a replay), sized to the screen.
+std::optional<BotPlayer> rideBot(const CommandLine& cl, engine::World& world);
 
 // What the development machine sets up before a run: both riders bought, 100 keys, 100000
 // nuts, the magnet and the turbo at level 4 and every cart; then the save.

@@ -9,19 +9,15 @@
 #include "app/BotView.h"
 #include "app/RideOverlay.h"
 #include "app/Run.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/backend/openal/OpenALAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlInputBridge.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
 #include "engine/input/QueueInputSource.h"
 #include "engine/input/RecordingInputSource.h"
 #include "engine/input/ReplayInputSource.h"
-#include "engine/platform/Device.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
-#include "progress/SSaveLoad.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 
@@ -83,30 +79,18 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     // A window nobody sees runs on game time alone; one a person watches runs on the clock.
     const bool realTime = !options.offscreen && backend->window->driver() != "offscreen";
 
-    engine::AudioSystem::install(world, options.sound ? engine::OpenALAudioDevice::openPlayback() : nullptr);
-    SSaveLoad::load();
-    if (cl.dev) applyDevSetup();
-
-    std::optional<RideInput> input = makeRideInput(cl, ride.error);
+    std::optional<RideInput> input = prepareRide(
+        world, cl, options.sound ? engine::OpenALAudioDevice::openPlayback() : nullptr, ride.error);
     if (!input) {
         ride.exitCode = 2;
         return ride;
     }
     engine::QueueInputSource* queue = input->queue;
     engine::RecordingInputSource* recorder = input->recorder;
-    engine::InputSystem::of(world).setSource(std::move(input->source));
     // A replay plays alone; otherwise the person at the window plays, beside the bot if asked.
     if (queue) world.addSystem(std::make_unique<engine::sdl::SdlInputBridge>(*backend->events, *queue));
 
-    auto& device = world.service<engine::Device>();
-    const bool botDrives = cl.autoplay && cl.replay.empty();
-    std::optional<BotPlayer> bot;
-    auto newBot = [&] {
-        if (botDrives)
-            bot.emplace(cl.seed, engine::Vector2(static_cast<float>(device.screenWidth()),
-                                                 static_cast<float>(device.screenHeight())));
-    };
-    newBot();
+    std::optional<BotPlayer> bot = rideBot(cl, world);
 
     registerGameScenes(world);
     addOverlay(world);
@@ -171,7 +155,7 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
             engine::log::info("the aliens caught the cart: a new ride");
             restarting = false;
             world.loadScene(headlessStartScene());
-            newBot();
+            bot = rideBot(cl, world);
         }
 
         if (realTime) {

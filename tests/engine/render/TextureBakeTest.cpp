@@ -67,19 +67,15 @@ TEST(TextureBake, TheLibraryLoadsTheBakedFileAndPaintsTheRecipeWithoutIt) {
     Texture marked("sprites/plain", 4, 4, {1, 2, 3, 255});  // unlike the recipe, to tell them apart
     std::filesystem::create_directories(dir.path() / "generated/sprites");
     ASSERT_TRUE(marked.writePng(dir.path() / "generated/sprites/plain.png"));
-    {
+    // The green of the texture a fresh world finds under the name (-1: none).
+    auto green = [&dir] {
         engine::World w;
         w.resources().setRoot(dir.path() / "content");
         w.resources().addSearchRoot(dir.path() / "generated");
         const Texture* t = engine::TextureLibrary::of(w).get("sprites/plain");
-        ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->pixel(0, 0).g, 2) << "the baked file";
-    }
+        return t ? t->pixel(0, 0).g : -1;
+    };
+    EXPECT_EQ(green(), 2) << "the baked file";
     std::filesystem::remove(dir.path() / "generated/sprites/plain.png");
-    engine::World w;
-    w.resources().setRoot(dir.path() / "content");
-    w.resources().addSearchRoot(dir.path() / "generated");
-    const Texture* t = engine::TextureLibrary::of(w).get("sprites/plain");
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->pixel(0, 0).g, 255) << "painted from the recipe";
+    EXPECT_EQ(green(), 255) << "painted from the recipe";
 }
