@@ -252,7 +252,7 @@ int runGame(const CommandLine& cl, std::chrono::steady_clock::time_point started
         engine::log::setQuiet(true);
         WindowedRide ride = runWindowedRide(cl, options);
         if (ride.windowMade) return reportWindowedRide(cl, ride);
-        std::fprintf(stderr, "kipu: no window (%s); a headless ride played by the bot\n", ride.error.c_str());
+        std::fprintf(stderr, "kipu: no window: %s; a headless ride played by the bot\n", ride.error.c_str());
     } else {
         std::fprintf(stderr, "kipu: no display (DISPLAY and WAYLAND_DISPLAY are unset); a headless ride played by the bot\n");
     }
