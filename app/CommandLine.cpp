@@ -80,6 +80,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             cl.command.push_back(a);
         }
     }
+    // A headless ride draws nothing, so there would be no picture to write.
+    if (cl.headless && !cl.screenshot.empty()) fail("--screenshot needs a drawn frame: leave out --headless");
     return cl;
 }
 
@@ -99,12 +101,13 @@ std::string CommandLine::helpText() {
            "  --summary FILE|-     write the run summary as JSON\n"
            "  --record FILE        record the run's input events\n"
            "  --replay FILE        replay recorded input events\n"
-           "  --screenshot FILE    write a PNG of the last frame\n"
+           "  --screenshot FILE    write a PNG of the last drawn frame when the run ends (drawn offscreen\n"
+           "                       when there is no display)\n"
            "  --data-dir DIR       persistent data folder (default $XDG_DATA_HOME/kipu or ~/.local/share/kipu)\n"
            "  --content DIR        content folder (default: beside the executable or in the source tree)\n"
            "  --lang CODE          language (es en pt ru tk fr de it ja ko zh)\n"
            "  --window WxH         window size (default 1280x720)\n"
-           "  --fullscreen         start in fullscreen\n"
+           "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --version            print the version and exit\n"
            "  --help               print this help and exit\n";
 }

@@ -10,6 +10,7 @@
 #include "app/BotPlayer.h"
 #include "app/BotView.h"
 #include "app/SaveCommand.h"
+#include "app/WindowedRide.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
@@ -38,49 +39,6 @@ long frameLimit(const CommandLine& cl, const engine::ReplayInputSource* replay) 
     if (cl.seconds) return static_cast<long>(*cl.seconds * kFramesPerSecond + 0.5);
     if (replay && replay->recordedFrames()) return *replay->recordedFrames();
     return cl.autoplay ? kBotRideFrames : kDefaultFrames;
-}
-
-// The input of the ride: a replay, or a queue the bot (or nobody) fills; recorded on the way
-// in when asked. Null (with `error` set) when a file cannot be used.
-struct RideInput {
-    std::unique_ptr<engine::InputSource> source;
-    engine::QueueInputSource* queue = nullptr;
-    engine::ReplayInputSource* replay = nullptr;
-    engine::RecordingInputSource* recorder = nullptr;
-};
-
-std::optional<RideInput> makeInput(const CommandLine& cl, std::string& error) {
-    RideInput in;
-    if (!cl.replay.empty()) {
-        std::string why;
-        auto replay = engine::ReplayInputSource::open(cl.replay, &why);
-        if (!replay) {
-            error = why.empty() ? "cannot replay " + cl.replay : why;
-            return std::nullopt;
-        }
-        // The same events only make the same ride from the same seed.
-        if (replay->seed() != cl.seed) {
-            error = fmt::format("{} was recorded with seed {}, not {}; replay it with --seed {}", cl.replay,
-                                replay->seed(), cl.seed, replay->seed());
-            return std::nullopt;
-        }
-        in.replay = replay.get();
-        in.source = std::move(replay);
-    } else {
-        auto queue = std::make_unique<engine::QueueInputSource>();
-        in.queue = queue.get();
-        in.source = std::move(queue);
-    }
-    if (!cl.record.empty()) {
-        auto recorder = std::make_unique<engine::RecordingInputSource>(std::move(in.source), cl.seed);
-        if (!recorder->writeTo(cl.record)) {
-            error = "cannot write the recording to " + cl.record;
-            return std::nullopt;
-        }
-        in.recorder = recorder.get();
-        in.source = std::move(recorder);
-    }
-    return in;
 }
 
 bool displayAvailable() {
@@ -121,7 +79,86 @@ int runHeadless(const CommandLine& cl) {
     return 0;
 }
 
+int reportWindowedRide(const CommandLine& cl, const WindowedRide& ride) {
+    if (ride.exitCode != 0 && ride.exitCode != 1) {
+        std::fprintf(stderr, "kipu: %s\n", ride.error.c_str());
+        return ride.exitCode;
+    }
+    const Summary& s = ride.summary;
+    const Summary::Drawing d = s.drawing.value_or(Summary::Drawing{});
+    std::FILE* human = cl.summary == "-" ? stderr : stdout;
+    std::fprintf(human,
+                 "kipu: ride in a window: %ld frames drawn in %.3f s (%.1f a second), first frame %.0f ms after start, "
+                 "%.2f ms a frame (%.2f ms CPU), seed %llu, input %s\n",
+                 d.framesDrawn, s.wallSeconds, d.framesPerWallSecond, d.firstFrameMs, d.frameMsMean, d.frameCpuMsMean,
+                 static_cast<unsigned long long>(s.seed), s.input.c_str());
+    int code = ride.exitCode;
+    if (code != 0) std::fprintf(stderr, "kipu: %s\n", ride.error.c_str());
+    if (cl.summary == "-") {
+        std::fputs(s.toJson().c_str(), stdout);
+    } else if (!cl.summary.empty() && !writeText(cl.summary, s.toJson())) {
+        std::fprintf(stderr, "kipu: cannot write the summary to %s\n", cl.summary.c_str());
+        code = 1;
+    }
+    return code;
+}
+
 }  // namespace
+
+RideInput::RideInput() = default;
+RideInput::RideInput(RideInput&&) noexcept = default;
+RideInput::~RideInput() = default;
+
+std::optional<RideInput> makeRideInput(const CommandLine& cl, std::string& error) {
+    RideInput in;
+    if (!cl.replay.empty()) {
+        std::string why;
+        auto replay = engine::ReplayInputSource::open(cl.replay, &why);
+        if (!replay) {
+            error = why.empty() ? "cannot replay " + cl.replay : why;
+            return std::nullopt;
+        }
+        // The same events only make the same ride from the same seed.
+        if (replay->seed() != cl.seed) {
+            error = fmt::format("{} was recorded with seed {}, not {}; replay it with --seed {}", cl.replay,
+                                replay->seed(), cl.seed, replay->seed());
+            return std::nullopt;
+        }
+        in.replay = replay.get();
+        in.source = std::move(replay);
+    } else {
+        auto queue = std::make_unique<engine::QueueInputSource>();
+        in.queue = queue.get();
+        in.source = std::move(queue);
+    }
+    if (!cl.record.empty()) {
+        auto recorder = std::make_unique<engine::RecordingInputSource>(std::move(in.source), cl.seed);
+        if (!recorder->writeTo(cl.record)) {
+            error = "cannot write the recording to " + cl.record;
+            return std::nullopt;
+        }
+        in.recorder = recorder.get();
+        in.source = std::move(recorder);
+    }
+    return in;
+}
+
+std::optional<RideInput> prepareRide(engine::World& world, const CommandLine& cl,
+                                     std::shared_ptr<engine::AudioDevice> sound, std::string& error) {
+    engine::AudioSystem::install(world, std::move(sound));
+    SSaveLoad::load();
+    if (cl.dev) applyDevSetup();
+    std::optional<RideInput> input = makeRideInput(cl, error);
+    if (input) engine::InputSystem::of(world).setSource(std::move(input->source));
+    return input;
+}
+
+std::optional<BotPlayer> rideBot(const CommandLine& cl, engine::World& world) {
+    if (!cl.autoplay || !cl.replay.empty()) return std::nullopt;
+    auto& device = world.service<engine::Device>();
+    return BotPlayer(cl.seed, engine::Vector2(static_cast<float>(device.screenWidth()),
+                                              static_cast<float>(device.screenHeight())));
+}
 
 bool configureWorld(engine::World& world, const CommandLine& cl) {
     world.setSeed(cl.seed);
@@ -160,11 +197,7 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
         ride.error = "cannot set up the world";
         return ride;
     }
-    engine::AudioSystem::install(world, nullptr);  // headless: silent
-    SSaveLoad::load();
-    if (cl.dev) applyDevSetup();
-
-    std::optional<RideInput> input = makeInput(cl, ride.error);
+    std::optional<RideInput> input = prepareRide(world, cl, nullptr, ride.error);  // headless: silent
     if (!input) {
         ride.exitCode = 2;
         return ride;
@@ -172,13 +205,7 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
     engine::QueueInputSource* queue = input->queue;
     engine::RecordingInputSource* recorder = input->recorder;
     const long frames = frameLimit(cl, input->replay);
-    engine::InputSystem::of(world).setSource(std::move(input->source));
-
-    auto& device = world.service<engine::Device>();
-    std::optional<BotPlayer> bot;
-    if (cl.autoplay && cl.replay.empty())
-        bot.emplace(cl.seed, engine::Vector2(static_cast<float>(device.screenWidth()),
-                                             static_cast<float>(device.screenHeight())));
+    std::optional<BotPlayer> bot = rideBot(cl, world);
 
     registerGameScenes(world);
     world.loadScene(startScene.empty() ? headlessStartScene() : startScene);
@@ -206,21 +233,34 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
     return ride;
 }
 
-int runGame(const CommandLine& cl) {
+int runGame(const CommandLine& cl, std::chrono::steady_clock::time_point started) {
     if (!cl.command.empty()) {
         if (cl.command[0] == "save") return runSaveCommand(cl);
         std::fprintf(stderr, "kipu: unknown command '%s'\ntry 'kipu --help'\n", cl.command[0].c_str());
         return 2;
     }
-    if (!cl.headless && !displayAvailable()) {
-        // Nowhere to show a window: a demo ride played by the bot, summed up on the terminal.
+    if (cl.headless) return runHeadless(cl);
+    // Pictures need no display: SDL's offscreen driver draws them when there is none, or
+    // whenever SDL_VIDEODRIVER asks for it.
+    const bool display = displayAvailable();
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = driver && *driver;
+    if (display || driverAsked || !cl.screenshot.empty()) {
+        WindowedRideOptions options;
+        options.offscreen = !display && !driverAsked;
+        options.processStart = started;
+        engine::log::setQuiet(true);
+        WindowedRide ride = runWindowedRide(cl, options);
+        if (ride.windowMade) return reportWindowedRide(cl, ride);
+        std::fprintf(stderr, "kipu: no window: %s; a headless ride played by the bot\n", ride.error.c_str());
+    } else {
         std::fprintf(stderr, "kipu: no display (DISPLAY and WAYLAND_DISPLAY are unset); a headless ride played by the bot\n");
-        CommandLine demo = cl;
-        demo.headless = true;
-        demo.autoplay = demo.replay.empty();
-        if (demo.summary.empty()) demo.summary.push_back('-');  // standard output
-        return runHeadless(demo);
     }
-    if (!cl.headless) engine::log::info("no window back-end in this build: running the headless main loop");
-    return runHeadless(cl);
+    // Nowhere to show a window: a demo ride played by the bot, summed up on the terminal.
+    CommandLine demo = cl;
+    demo.headless = true;
+    demo.autoplay = demo.replay.empty();
+    demo.screenshot.clear();
+    if (demo.summary.empty()) demo.summary.push_back('-');  // standard output
+    return runHeadless(demo);
 }

@@ -153,5 +153,12 @@ std::string Summary::toJson() const {
     j["aliensCaughtSeconds"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtSeconds) : nlohmann::ordered_json();
     j["stateHash"] = stateHash;
     j["notMeasured"] = notMeasured;
+    if (drawing) {
+        j["framesDrawn"] = drawing->framesDrawn;
+        j["framesPerWallSecond"] = drawing->framesPerWallSecond;
+        j["firstFrameMs"] = drawing->firstFrameMs;
+        j["frameMsMean"] = drawing->frameMsMean;
+        j["frameCpuMsMean"] = drawing->frameCpuMsMean;
+    }
     return j.dump(2) + "\n";
 }

@@ -4,6 +4,7 @@
 // same seed and input must reproduce bit for bit.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ struct Summary {
     double aliensCaughtSeconds = -1;
     std::string stateHash;        // 16 hex digits
     std::vector<std::string> notMeasured;
+
+    // Only for a ride drawn in a window (or offscreen): how many frames were drawn and how
+    // long drawing took.
+    struct Drawing {
+        long framesDrawn = 0;
+        double framesPerWallSecond = 0;
+        double firstFrameMs = 0;    // from the process's start to the end of the first drawn frame
+        double frameMsMean = 0;     // wall time of a frame (update and drawing), the first one left out
+        double frameCpuMsMean = 0;  // CPU time of the process per frame, every thread counted
+    };
+    std::optional<Drawing> drawing;
 
     // Fills everything but the timing and input fields from the world's current state.
     void observe(engine::World& world);

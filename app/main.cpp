@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "app/Run.h"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine cl = CommandLine::parse(args);
     if (!cl.error.empty()) {
@@ -20,5 +22,5 @@ int main(int argc, char** argv) {
         std::printf("kipu %s\n", KIPU_VERSION);
         return 0;
     }
-    return runGame(cl);
+    return runGame(cl, started);
 }

@@ -4,13 +4,20 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 
 void UIAnimateUV::lateUpdate() {
-    auto* renderer = getComponent<engine::MeshRenderer>();
-    if (!renderer || !renderer->sharedMaterial) return;
+    auto* image = getComponent<engine::Image>();
+    auto* renderer = image ? nullptr : getComponent<engine::MeshRenderer>();
+    if (!image && (!renderer || !renderer->sharedMaterial)) return;
     // The fraction is taken of the real time itself (kept in double, so it stays exact over
     // a long session) and then scaled.
     double t = engine::World::current().timeState().unscaledTime;
-    float fraction = static_cast<float>(t - std::floor(t));
-    renderer->material()->mainTextureOffset = {fraction * scrollSpeed, 0};
+    float offset = static_cast<float>(t - std::floor(t)) * scrollSpeed;
+    if (image) {
+        image->uvRect.x = offset;
+        image->uvRect.y = 0;
+    } else {
+        renderer->material()->mainTextureOffset = {offset, 0};
+    }
 }

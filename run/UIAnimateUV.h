@@ -1,7 +1,7 @@
 #pragma once
 // Scrolls the texture of a screen element sideways in real time, so it keeps moving while the
-// game is paused. It drives the material of the MeshRenderer on the same object: canvas
-// images have no material of their own to scroll.
+// game is paused. A canvas image scrolls its uv rectangle; an element drawn as a mesh scrolls
+// the texture offset of its renderer's material.
 #include "engine/scene/Behaviour.h"
 
 class UIAnimateUV : public engine::Behaviour {

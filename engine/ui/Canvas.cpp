@@ -187,6 +187,7 @@ void Canvas::fill() {
             if (auto* image = dynamic_cast<Image*>(g)) {
                 item.kind = DrawItem2D::Kind::Quad;
                 item.sprite = image->sprite();
+                Rect2D part{0, 0, 1, 1};  // of the image's own uv rectangle
                 if (image->type == Image::Type::Filled) {
                     float f = image->fillAmount();
                     if (f <= 0) continue;
@@ -194,15 +195,18 @@ void Canvas::fill() {
                     if (image->fillMethod == Image::FillMethod::Horizontal) {
                         if (fromEnd) r.x += r.width * (1 - f);
                         r.width *= f;
-                        item.uv = {fromEnd ? 1 - f : 0, 0, f, 1};
+                        part = {fromEnd ? 1 - f : 0, 0, f, 1};
                     } else {
                         // Texture rows run top to bottom, so the bottom part of the picture
                         // is the end of its v range.
                         if (fromEnd) r.y += r.height * (1 - f);
                         r.height *= f;
-                        item.uv = {0, fromEnd ? 0 : 1 - f, 1, f};
+                        part = {0, fromEnd ? 0 : 1 - f, 1, f};
                     }
                 }
+                const Rect2D& uv = image->uvRect;
+                item.uv = {uv.x + part.x * uv.width, uv.y + part.y * uv.height, part.width * uv.width,
+                           part.height * uv.height};
             } else if (auto* text = dynamic_cast<Text*>(g)) {
                 if (text->text().empty()) continue;
                 item.kind = DrawItem2D::Kind::Text;

@@ -24,6 +24,7 @@ TEST(CommandLine, RejectsBadValues) {
         {{"--window", "800"}, "--window"},
         {{"--seconds", "abc"}, "--seconds"},
         {{"--bogus"}, "unknown option"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
     };
     for (const auto& c : cases) {
         auto cl = CommandLine::parse(c.args);

@@ -240,6 +240,9 @@ TEST_F(ModelsContentTest, CartsHaveTheirWheelsAtTheMounts) {
             Transform* wheel = root.transform().find(name);
             ASSERT_TRUE(wheel) << name;
             EXPECT_EQ(wheel->localPosition(), at);
+            // The cart sets each wheel's pose from its collider, so a wheel turned in the model
+            // would lose that turn: the tyre's own turn sits on a part below it.
+            EXPECT_EQ(wheel->localRotation(), engine::Quaternion::identity()) << name;
         }
         looks.insert(root.getComponentsInChildren<engine::MeshRenderer>(true).size());
     }

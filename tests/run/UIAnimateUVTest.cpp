@@ -7,6 +7,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "run/UIAnimateUV.h"
 
 namespace {
@@ -54,4 +55,18 @@ TEST(UIAnimateUV, WritesAfterTheFrameUpdatesAndLeavesObjectsWithoutAMaterialAlon
     empty.gameObject().addComponent<UIAnimateUV>();
     world.frame(0.5f);
     EXPECT_FALSE(empty.sharedMaterial) << "no material is made up for a renderer without one";
+}
+
+TEST(UIAnimateUV, ScrollsTheUvRectOfACanvasImage) {
+    engine::World world;
+    auto& go = world.createObject("Stripes");
+    auto& image = go.addComponent<engine::Image>();
+    image.uvRect = {0, 0.5f, 1, 1};
+    go.addComponent<UIAnimateUV>().scrollSpeed = 2;
+    world.frame(0.375f);
+    EXPECT_FLOAT_EQ(image.uvRect.x, 0.75f);
+    EXPECT_FLOAT_EQ(image.uvRect.y, 0) << "the offset is sideways only";
+    EXPECT_FLOAT_EQ(image.uvRect.width, 1) << "the part shown keeps its size";
+    world.frame(0.75f);  // real time 1.125 s: its fraction, scaled
+    EXPECT_FLOAT_EQ(image.uvRect.x, 0.25f);
 }

@@ -46,13 +46,14 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFragment = R"(#version 330 core
+// Compiled twice, with and without LIT: a software rasteriser runs both sides of a branch,
+// so unlit surfaces (the sky and every backdrop) would pay for the lighting anyway.
+constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform int uLit;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -61,10 +62,10 @@ out vec4 oColor;
 void main() {
     vec4 c = texture(uTexture, vUv) * uColor * vColor;
     if (c.a < uAlphaCutoff) discard;
-    if (uLit == 1) {
-        float d = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-        c.rgb *= uAmbient + uLightColor * d;
-    }
+#ifdef LIT
+    float d = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    c.rgb *= uAmbient + uLightColor * d;
+#endif
     oColor = c;
 }
 )";
@@ -194,7 +195,7 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::s
         reason = std::string("shader program does not link: ") + logText;
         return false;
     }
-    for (const char* u : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture", "uColor", "uLit",
+    for (const char* u : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture", "uColor",
                           "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uMode", "uAlphaCutoff"})
         p.uniforms[u] = gl_.GetUniformLocation(p.id, u);
     return true;
@@ -206,7 +207,10 @@ bool GlRenderer::init(std::string& reason) {
         reason = "GL 3.3 functions missing: " + missing;
         return false;
     }
-    if (!buildProgram(meshProgram_, kMeshVertex, kMeshFragment, reason)) return false;
+    const std::string unlit = std::string("#version 330 core\n") + kMeshFragment;
+    const std::string lit = std::string("#version 330 core\n#define LIT\n") + kMeshFragment;
+    if (!buildProgram(meshPrograms_[0], kMeshVertex, unlit.c_str(), reason)) return false;
+    if (!buildProgram(meshPrograms_[1], kMeshVertex, lit.c_str(), reason)) return false;
     if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
 
     gl_.GenVertexArrays(1, &spriteVao_);
@@ -283,7 +287,8 @@ GlRenderer::~GlRenderer() {
     }
     if (gl_.DeleteVertexArrays) gl_.DeleteVertexArrays(1, &spriteVao_);
     if (gl_.DeleteProgram) {
-        if (meshProgram_.id) gl_.DeleteProgram(meshProgram_.id);
+        for (const Program& p : meshPrograms_)
+            if (p.id) gl_.DeleteProgram(p.id);
         if (spriteProgram_.id) gl_.DeleteProgram(spriteProgram_.id);
     }
 }
@@ -447,7 +452,8 @@ void GlRenderer::endFrame() {
         drawFrame(0, w, h, 1.0f);
         auto pending = std::move(captures_);
         captures_.clear();
-        for (const Capture& c : pending) captureAt(c, w, h);
+        for (const Capture& c : pending)
+            if (captureAt(c, w, h)) ++capturesWritten_;
         if (keepLastFrame_) lastFrame_ = readPixels(w, h);
     }
     surface_.swap();
@@ -564,30 +570,39 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    gl_.UseProgram(meshProgram_.id);
-    gl_.UniformMatrix4fv(meshProgram_.loc("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-    gl_.Uniform1i(meshProgram_.loc("uTexture"), 0);
     RenderSettings& settings = world_.service<RenderSettings>();
-    gl_.Uniform3f(meshProgram_.loc("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-    if (light) {
-        Vector3 d = light->transform().forward().normalized();
-        Color c = light->color * light->intensity;
-        gl_.Uniform3f(meshProgram_.loc("uLightDirection"), d.x, d.y, d.z);
-        gl_.Uniform3f(meshProgram_.loc("uLightColor"), c.r, c.g, c.b);
+    for (const Program& p : meshPrograms_) {
+        gl_.UseProgram(p.id);
+        gl_.UniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+        gl_.Uniform1i(p.loc("uTexture"), 0);
+        gl_.Uniform3f(p.loc("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+        if (light) {
+            Vector3 d = light->transform().forward().normalized();
+            Color c = light->color * light->intensity;
+            gl_.Uniform3f(p.loc("uLightDirection"), d.x, d.y, d.z);
+            gl_.Uniform3f(p.loc("uLightColor"), c.r, c.g, c.b);
+        }
     }
+    auto cutoff = [this](float value) {
+        for (const Program& p : meshPrograms_) {
+            gl_.UseProgram(p.id);
+            gl_.Uniform1f(p.loc("uAlphaCutoff"), value);
+        }
+        currentProgram_ = nullptr;
+    };
 
     // Opaque surfaces still blend their texture's edges, but the nearly clear parts of a
     // texture (grass over the ground) are cut out so that they write no depth: whatever is
     // drawn later behind them still shows through.
     gl_.DepthMask(GL_TRUE);
-    gl_.Uniform1f(meshProgram_.loc("uAlphaCutoff"), 0.5f);
+    cutoff(0.5f);
     for (const Entry& e : opaque) drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
     gl_.DepthMask(GL_FALSE);
-    gl_.Uniform1f(meshProgram_.loc("uAlphaCutoff"), 0.004f);
+    cutoff(0.004f);
     for (const Entry& e : transparent) {
         if (e.particles) {
             drawParticles(*e.particles, cam, viewProj);
-            gl_.UseProgram(meshProgram_.id);  // uniforms are kept by the program
+            currentProgram_ = nullptr;  // the sprite program is bound now
         } else {
             drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
         }
@@ -606,15 +621,19 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, tex);
     gl_.BindSampler(0, m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeat_ : samplerClamp_);
-    gl_.UniformMatrix4fv(meshProgram_.loc("uModel"), 1, GL_FALSE, model.m.data());
+    const Program& p = meshPrograms_[lit && m.lit && gpu.hasNormals ? 1 : 0];
+    if (currentProgram_ != &p) {
+        gl_.UseProgram(p.id);  // its uniforms for the camera are already set
+        currentProgram_ = &p;
+    }
+    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, model.m.data());
     Matrix4x4 inv = model.inverse().transposed();
     float normal[9] = {inv.at(0, 0), inv.at(1, 0), inv.at(2, 0), inv.at(0, 1), inv.at(1, 1),
                        inv.at(2, 1), inv.at(0, 2), inv.at(1, 2), inv.at(2, 2)};
-    gl_.UniformMatrix3fv(meshProgram_.loc("uNormalMatrix"), 1, GL_FALSE, normal);
-    gl_.Uniform4f(meshProgram_.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+    gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
+    gl_.Uniform4f(p.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                   m.mainTextureOffset.y);
-    gl_.Uniform4f(meshProgram_.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform1i(meshProgram_.loc("uLit"), lit && m.lit && gpu.hasNormals ? 1 : 0);
+    gl_.Uniform4f(p.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     gl_.BindVertexArray(gpu.vao);
     gl_.DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -738,7 +757,11 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
         if (item.kind == DrawItem2D::Kind::Quad) {
             bool mip = true;
             unsigned tex = item.sprite.empty() ? whiteTex_ : texture(item.sprite, mip);
-            batchBegin(tex, kSpriteModeColor, samplerClamp_, clip);
+            // A uv rectangle reaching past the sprite's edge repeats it (a scrolling strip);
+            // inside it the edge is clamped, so no opposite edge bleeds in.
+            const Rect2D& uv = item.uv;
+            bool repeats = uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1 || uv.y + uv.height > 1;
+            batchBegin(tex, kSpriteModeColor, repeats ? samplerRepeat_ : samplerClamp_, clip);
             // The uv rectangle runs up from its bottom-left corner, as texture coordinates do.
             quad(scaled(item.rect), item.uv.x, item.uv.y + item.uv.height, item.uv.x + item.uv.width, item.uv.y, item.color,
                  item.rotationDegrees);

@@ -59,6 +59,8 @@ public:
     const Texture& lastFrame() const { return lastFrame_; }
     std::string version() const;  // "4.5 (Core Profile) Mesa ..., llvmpipe ..."
     FontAtlas& fonts() { return fonts_; }
+    // Captures written so far (a capture that could not be written is not counted).
+    long capturesWritten() const { return capturesWritten_; }
 
     static constexpr int kMaxCaptureFactor = 8;
 
@@ -110,7 +112,9 @@ private:
     World& world_;
     GlSurface surface_;
     GlApi gl_;
-    Program meshProgram_, spriteProgram_;
+    Program meshPrograms_[2];  // unlit, lit
+    const Program* currentProgram_ = nullptr;
+    Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0;
     unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;
@@ -128,6 +132,7 @@ private:
     Matrix4x4 batchProj_;
 
     std::vector<Capture> captures_;
+    long capturesWritten_ = 0;
     bool keepLastFrame_ = false;
     Texture lastFrame_;
     FrameStats stats_;

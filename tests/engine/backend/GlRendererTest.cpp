@@ -338,6 +338,28 @@ TEST_F(GlScene, TheUiCanvasDrawsItsImagesAndTexts) {
     EXPECT_GT(differing(f, {0, 0, 160, 30}, {0, 0, 0}), 60) << "the title is drawn at the top";
 }
 
+TEST_F(GlScene, AScrolledCanvasImageRepeatsItsSprite) {
+    // Top row red, green; bottom row blue, white.
+    addTexture("test/strip", {kRed, kGreen, kBlue, kWhite});
+    auto& root = world.createObject("Canvas");
+    root.addComponent<engine::CanvasScaler>().uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+    root.addComponent<engine::Canvas>();
+    auto& go = world.createObject("Strip", &root.transform());
+    auto& rt = go.addComponent<engine::RectTransform>();
+    rt.sizeDelta = {kWidth, kHeight};
+    auto& image = go.addComponent<engine::Image>();
+    image.setSprite("test/strip");
+    const engine::Texture& f = frame();
+    EXPECT_TRUE(near(f.pixel(40, 22), kRed, 8));
+    EXPECT_TRUE(near(f.pixel(120, 22), kGreen, 8));
+
+    image.uvRect.x = 0.5f;  // half a sprite along: green, then red again from the next copy
+    const engine::Texture& s = frame();
+    EXPECT_TRUE(near(s.pixel(40, 22), kGreen, 8));
+    EXPECT_TRUE(near(s.pixel(120, 22), kRed, 8)) << "the sprite repeats past its edge";
+    EXPECT_TRUE(near(s.pixel(120, 67), kBlue, 8));
+}
+
 TEST_F(GlScene, TextIsDrawnInLatinCyrillicAndCjk) {
     cam->backgroundColor = Color::black();
     struct Label : engine::Component {

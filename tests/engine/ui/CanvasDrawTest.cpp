@@ -128,6 +128,26 @@ TEST_F(CanvasDraw, ItemsAreInScreenPixelsWithScaledTextAndFill) {
     EXPECT_EQ(drawn().items.size(), 1u);
 }
 
+TEST_F(CanvasDraw, AnImagesUvRectPicksThePartOfItsSpriteAndComposesWithTheFill) {
+    auto& strip = sprite("strip");
+    strip.uvRect = {0.75f, 0, 1, 1};  // scrolled three quarters across
+    const DrawItem2D* whole = item("strip");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FLOAT_EQ(whole->uv.x, 0.75f);
+    EXPECT_FLOAT_EQ(whole->uv.width, 1);
+
+    strip.uvRect = {0.5f, 0.25f, 0.5f, 0.5f};
+    strip.type = Image::Type::Filled;
+    strip.setFillAmount(0.5f);
+    strip.fillOrigin = 1;  // the right half of the part shown
+    const DrawItem2D* half = item("strip");
+    ASSERT_NE(half, nullptr);
+    EXPECT_FLOAT_EQ(half->uv.x, 0.75f);
+    EXPECT_FLOAT_EQ(half->uv.y, 0.25f);
+    EXPECT_FLOAT_EQ(half->uv.width, 0.25f);
+    EXPECT_FLOAT_EQ(half->uv.height, 0.5f);
+}
+
 TEST_F(CanvasDraw, AMaskClipsWhatIsBelowIt) {
     auto& viewport = imageElement("Viewport", {0, 0}, {200, 100});
     viewport.setSprite("viewport");

@@ -1,0 +1,29 @@
+#pragma once
+// The game in a window: the play scene drawn by the GL renderer with sound, input from the
+// window (touch, mouse, keys, controllers) or the bot, and the ride overlay.
+#include <chrono>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Summary.h"
+
+struct WindowedRideOptions {
+    // Draw with SDL's offscreen driver: nothing is shown and no display is needed. Frames
+    // are then as fast as they draw, each a fixed 1/60 s of game time, as in a headless ride.
+    bool offscreen = false;
+    bool sound = true;  // the machine's sound output when it has one, else silence
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+};
+
+struct WindowedRide {
+    int exitCode = 0;
+    bool windowMade = false;  // false: nothing was played, `error` says why
+    Summary summary;          // with its drawing figures
+    std::string error;
+    bool screenshotWritten = false;
+};
+
+// Plays until the window closes, the frame or time limit runs out, or (in a limited, offscreen
+// or bot ride) the aliens catch the cart; a ride without a limit starts again a few seconds
+// after a catch. Writes the screenshot of the last drawn frame when asked. Prints nothing.
+WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& options = {});

@@ -1,0 +1,114 @@
+// The game drawn offscreen (SDL's offscreen driver over EGL): the same ride as in a window,
+// without a display. Suites named Gl* run without leak detection under the address
+// sanitizer (Mesa leaks a little); see the top CMakeLists.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/RideOverlay.h"
+#include "app/WindowedRide.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/World.h"
+#include "engine/ui/ImmediateGui.h"
+#include "scenes/PlaySceneStats.h"
+#include "scenes/SceneRegistry.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace {
+
+CommandLine windowed(const TempFolder& data, std::vector<std::string> args) {
+    std::vector<std::string> all = {"--data-dir", data.path().string(), "--window", "320x180"};
+    all.insert(all.end(), args.begin(), args.end());
+    CommandLine cl = CommandLine::parse(all);
+    EXPECT_EQ(cl.error, "");
+    return cl;
+}
+
+WindowedRideOptions offscreen() {
+    WindowedRideOptions o;
+    o.offscreen = true;
+    o.sound = false;
+    return o;
+}
+
+}  // namespace
+
+TEST(GlWindowedRide, AShortOffscreenRideWritesAPictureOfItsLastFrame) {
+    TempFolder data;
+    const std::string shot = (data.path() / "shot.png").string();
+    engine::log::ScopedCapture log(false);
+    WindowedRide ride = runWindowedRide(windowed(data, {"--autoplay", "--seed", "2", "--frames", "40", "--screenshot", shot}),
+                                        offscreen());
+    if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
+    ASSERT_EQ(ride.exitCode, 0) << ride.error;
+    EXPECT_TRUE(ride.screenshotWritten);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+    // The ride, not a cleared screen: many different colours.
+    std::set<int> colours;
+    for (int i = 0; i < w * h; ++i)
+        colours.insert(pixels[i * 3] << 16 | pixels[i * 3 + 1] << 8 | pixels[i * 3 + 2]);
+    stbi_image_free(pixels);
+    EXPECT_GT(colours.size(), 50u);
+
+    const Summary& s = ride.summary;
+    EXPECT_EQ(s.frames, 40);
+    EXPECT_EQ(s.input, "bot");
+    ASSERT_TRUE(s.drawing.has_value());
+    EXPECT_EQ(s.drawing->framesDrawn, 40);
+    EXPECT_GT(s.drawing->framesPerWallSecond, 0);
+    EXPECT_GT(s.drawing->firstFrameMs, 0);
+    EXPECT_GT(s.drawing->frameMsMean, 0);
+    auto json = nlohmann::json::parse(s.toJson());
+    EXPECT_EQ(json.value("framesDrawn", -1), 40);
+    EXPECT_TRUE(json.contains("framesPerWallSecond"));
+    EXPECT_TRUE(json.contains("firstFrameMs"));
+}
+
+TEST(GlWindowedRide, OffscreenSecondsAreGameTimeAndAnUnwritableScreenshotIsAFailure) {
+    TempFolder data;
+    const std::string shot = (data.path() / "no/such/folder/shot.png").string();
+    engine::log::ScopedCapture log(false);
+    WindowedRide ride = runWindowedRide(windowed(data, {"--seconds", "0.5", "--screenshot", shot}), offscreen());
+    if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
+    EXPECT_EQ(ride.summary.frames, 30) << "half a second at 60 frames a second of game time";
+    EXPECT_FALSE(ride.screenshotWritten);
+    EXPECT_NE(ride.exitCode, 0);
+    EXPECT_NE(ride.error.find("screenshot"), std::string::npos) << ride.error;
+}
+
+TEST(RideOverlay, LabelsTheRidesDistanceAndNutsEveryFrame) {
+    TempFolder data;
+    engine::log::ScopedCapture log(false);
+    engine::World world;
+    world.storage().setFolder(data.path());
+    auto& overlay = world.createObject("RideOverlay");
+    overlay.addComponent<RideOverlay>();
+    world.frame(1.0f / 60);
+    EXPECT_TRUE(engine::ImmediateGui::list().items.empty()) << "nothing to show outside a ride";
+
+    world.dontDestroyOnLoad(overlay);
+    registerGameScenes(world);
+    world.loadScene("PlayScene");
+    for (int i = 0; i < 120; ++i) world.frame(1.0f / 60);
+    PlaySceneStats* stats = PlaySceneStats::instance();
+    ASSERT_NE(stats, nullptr);
+    const auto& items = world.service<engine::ImmediateGuiFrame>().drawList.items;
+    std::string shown;
+    for (const auto& item : items)
+        if (item.kind == engine::DrawItem2D::Kind::Text) shown = item.text;
+    EXPECT_EQ(shown, RideOverlay::text(stats->distance(), stats->nuts()));
+    EXPECT_NE(shown.find(" m\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" nuts"), std::string::npos) << shown;
+}
