@@ -29,9 +29,10 @@ struct Summary {
     std::vector<std::string> notMeasured;
 
     // What the ride holds alive, for soak runs: game objects and their components, physics
-    // bodies and colliders and live particles at the end and the most seen, and the resident
-    // memory of the process (-1 where the system does not tell it; the maximum is the peak
-    // the system reports). The ride samples them once per simulated minute.
+    // bodies and colliders and live particles at the end, the most objects and components
+    // seen at a sample, and the resident memory of the process (-1 where the system does not
+    // tell it; the maximum is the peak the system reports). The ride samples once per
+    // simulated minute and at its end.
     struct Sample {
         int minute = 0;
         long objects = 0;
