@@ -31,6 +31,7 @@ namespace {
 constexpr double kFramesPerSecond = 60;
 constexpr float kHeadlessFrameTime = static_cast<float>(1 / kFramesPerSecond);
 constexpr long kDefaultFrames = 600;
+constexpr long kFramesPerMinute = 60 * 60;
 // A bot ride without a limit ends when the aliens catch the cart, or after five minutes.
 constexpr long kBotRideFrames = 5 * 60 * 60;
 
@@ -216,6 +217,7 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
         if (bot && queue) bot->step(BotView::observe(world), *queue);
         world.frame(kHeadlessFrameTime);
         ++played;
+        if (played % kFramesPerMinute == 0) ride.summary.sample(world, static_cast<int>(played / kFramesPerMinute));
         // The run is over when the aliens have the cart.
         if (PlaySceneStats* stats = PlaySceneStats::instance(); stats && stats->aliensCaught()) break;
     }

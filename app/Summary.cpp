@@ -1,5 +1,6 @@
 #include "app/Summary.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/core.h>
@@ -11,6 +12,8 @@
 #include "engine/scene/World.h"
 #include "engine/scene/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/ProcessMemory.h"
+#include "engine/render/ParticleSystem.h"
 #include "run/MovementAliens.h"
 #include "run/MovementCar.h"
 #include "run/recollectNuts.h"
@@ -92,7 +95,38 @@ std::uint64_t Summary::stateHash64(engine::World& world) {
     return h.value();
 }
 
+namespace {
+
+// Reads the live figures into the summary and raises the maxima.
+void takeLiveFigures(Summary& s, engine::World& world) {
+    s.liveObjects = static_cast<long>(world.liveObjectCount());
+    s.liveComponents = static_cast<long>(world.liveComponentCount());
+    s.liveObjectsMax = std::max(s.liveObjectsMax, s.liveObjects);
+    s.liveComponentsMax = std::max(s.liveComponentsMax, s.liveComponents);
+    if (auto* physics = world.system<engine::Physics>()) {
+        engine::Physics::Counts c = physics->counts();
+        s.physicsBodies = c.bodies;
+        s.physicsColliders = c.colliders;
+    }
+    s.particles = 0;
+    for (auto* p : world.findObjectsOfType<engine::ParticleSystem>()) s.particles += p->particleCount();
+    if (auto m = engine::ProcessMemory::read()) {
+        s.rssKb = m->rssKb;
+        s.rssKbMax = std::max({s.rssKbMax, m->peakRssKb, m->rssKb});
+    }
+}
+
+}  // namespace
+
+void Summary::sample(engine::World& world, int minute) {
+    takeLiveFigures(*this, world);
+    PlaySceneStats* stats = PlaySceneStats::instance();
+    int metres = stats && stats->hasDistance() ? stats->distance() : 0;
+    samples.push_back({minute, liveObjects, liveComponents, rssKb, metres});
+}
+
 void Summary::observe(engine::World& world) {
+    takeLiveFigures(*this, world);
     figures.clear();
     notMeasured.clear();
     PlaySceneStats* stats = PlaySceneStats::instance();
@@ -160,5 +194,20 @@ std::string Summary::toJson() const {
         j["frameMsMean"] = drawing->frameMsMean;
         j["frameCpuMsMean"] = drawing->frameCpuMsMean;
     }
+    auto kb = [](long v) { return v < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(v); };
+    j["liveObjects"] = liveObjects;
+    j["liveObjectsMax"] = liveObjectsMax;
+    j["liveComponents"] = liveComponents;
+    j["liveComponentsMax"] = liveComponentsMax;
+    j["physicsBodies"] = physicsBodies;
+    j["physicsColliders"] = physicsColliders;
+    j["particles"] = particles;
+    j["rssKb"] = kb(rssKb);
+    j["rssKbMax"] = kb(rssKbMax);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Sample& m : samples)
+        list.push_back({{"minute", m.minute}, {"objects", m.objects}, {"components", m.components}, {"rssKb", kb(m.rssKb)},
+                        {"distance", m.distance}});
+    j["samples"] = std::move(list);
     return j.dump(2) + "\n";
 }

@@ -39,9 +39,33 @@ struct Summary {
         double frameCpuMsMean = 0;  // CPU time of the process per frame, every thread counted
     };
     std::optional<Drawing> drawing;
+    // What the ride holds alive, for soak runs: game objects and their components, physics
+    // bodies and colliders and live particles at the end, the most objects and components
+    // seen at a sample, and the resident memory of the process (-1 where the system does not
+    // tell it; the maximum is the peak the system reports). The ride samples once per
+    // simulated minute and at its end.
+    struct Sample {
+        int minute = 0;
+        long objects = 0;
+        long components = 0;
+        long rssKb = -1;
+        int distance = 0;  // metres so far: shows whether the cart still rides
+    };
+    long liveObjects = 0;
+    long liveObjectsMax = 0;
+    long liveComponents = 0;
+    long liveComponentsMax = 0;
+    long physicsBodies = 0;
+    long physicsColliders = 0;
+    long particles = 0;
+    long rssKb = -1;
+    long rssKbMax = -1;
+    std::vector<Sample> samples;
 
     // Fills everything but the timing and input fields from the world's current state.
     void observe(engine::World& world);
+    // Takes the live figures now, keeps the maxima and lists them as the sample of `minute`.
+    void sample(engine::World& world, int minute);
     std::string toJson() const;
 
     // A digest of the end state: the cart's and the aliens' poses and velocities, the nuts,

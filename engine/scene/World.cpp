@@ -337,6 +337,16 @@ std::size_t World::liveObjectCount() const {
     return n;
 }
 
+std::size_t World::liveComponentCount() const {
+    std::size_t n = 0;
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (auto& o : s->objects_)
+            if (o->isAlive())
+                for (auto& c : o->components_)
+                    if (c->isAlive()) ++n;
+    return n;
+}
+
 // --- lifecycle -----------------------------------------------------------------------------
 
 void World::componentAttached(Component& c) {

@@ -105,6 +105,8 @@ public:
     }
     // Live objects of every loaded scene (not prefabs), for counts and state hashes.
     std::size_t liveObjectCount() const;
+    // Live components of those objects (transforms included).
+    std::size_t liveComponentCount() const;
 
     // --- frame -----------------------------------------------------------------------
     // One frame of `realDelta` seconds: input, physics steps, update, delayed calls and
