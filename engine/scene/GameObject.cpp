@@ -14,6 +14,11 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+std::uint64_t GameObject::queryOrder() const {
+    constexpr std::uint64_t kPersistent = std::uint64_t{1} << 63;
+    return (scene_ == world_->persistent_.get() ? kPersistent : 0) | joined_;
+}
+
 bool GameObject::isPrefab() const { return scene_ == world_->prefabs_.get(); }
 
 bool GameObject::activeInHierarchy() const {

@@ -1,5 +1,6 @@
 #pragma once
 // An object of a scene: a name, a tag, a layer, an active flag, a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     // Stable integer identity, unique within the world, never reused.
     int id() const { return id_; }
     Scene* scene() const { return scene_; }
+    // Scene queries (finds, findObjectsOfType) visit objects in increasing query order: the
+    // active scene's before the persistent ones, each scene's in the order they joined it.
+    std::uint64_t queryOrder() const;
     World& world() const { return *world_; }
     bool isPrefab() const;
 
@@ -137,6 +141,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     int id_;
+    std::uint64_t joined_ = 0;  // when the object joined its scene (World::nextJoin_)
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     Transform* transform_ = nullptr;

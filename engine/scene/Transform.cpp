@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -17,10 +18,17 @@ Transform* Transform::getChild(int index) const {
     return children_[static_cast<size_t>(index)];
 }
 
+std::uint64_t Transform::poseClock() const { return owner_ ? owner_->world().transformClock_ : 0; }
+
+void Transform::touched() {
+    if (owner_) changedAt_ = ++owner_->world().transformClock_;
+}
+
 void Transform::detachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
+    touched();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -33,12 +41,14 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    touched();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        touched();
     }
     bool nowActive = gameObject().activeInHierarchy();
     if (wasActive != nowActive) gameObject().propagateActivation(nowActive);
@@ -99,6 +109,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    touched();
 }
 
 Quaternion Transform::rotation() const {
@@ -108,6 +119,7 @@ Quaternion Transform::rotation() const {
 void Transform::setRotation(Quaternion q) {
     q = q.normalized();
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q;
+    touched();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -118,16 +130,18 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::rotate(Vector3 eulers, Space relativeTo) {
     Quaternion r = Quaternion::Euler(eulers);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * r).normalized();
-    else
+        touched();
+    } else
         setRotation(r * rotation());
 }
 
 void Transform::rotate(Vector3 axis, float angle, Space relativeTo) {
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized();
-    else
+        touched();
+    } else
         setRotation(Quaternion::AngleAxis(angle, axis) * rotation());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object in its parent's space, and the hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,13 +33,25 @@ public:
     Transform* find(std::string_view path) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        touched();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        touched();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        touched();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        touched();
+    }
 
     Vector3 position() const;
     void setPosition(Vector3 p);
@@ -64,16 +77,31 @@ public:
     Vector3 inverseTransformDirection(Vector3 world) const;
     Vector3 transformVector(Vector3 local) const;
 
+    // Change tracking for caches of world poses (render bounds, physics placement). The
+    // world's transform clock advances whenever any transform's local pose or parent
+    // changes; a stamp read from poseClock() stays valid for this transform while
+    // poseUnchangedSince(stamp) holds, i.e. while neither it nor any ancestor changed.
+    // A transform outside a world has no clock (0) and never reads as unchanged.
+    std::uint64_t poseClock() const;
+    bool poseUnchangedSince(std::uint64_t stamp) const {
+        if (stamp == 0) return false;
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->changedAt_ > stamp) return false;
+        return true;
+    }
+
 private:
     friend class GameObject;
     friend class World;
     void detachFromParent();
+    void touched();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t changedAt_ = 0;  // the world's transform clock at the last change
 };
 
 }  // namespace engine

@@ -91,6 +91,7 @@ Scene* World::sceneOf(Transform* parent) {
 GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, &scene, std::move(name), nextObjectId_++));
     GameObject& ref = *obj;
+    ref.joined_ = nextJoin_++;
     scene.objects_.push_back(std::move(obj));
     auto t = std::make_unique<Transform>();
     Transform& tr = *t;
@@ -103,6 +104,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
     }
+    tr.touched();
     return ref;
 }
 
@@ -126,6 +128,7 @@ GameObject& World::cloneSubtree(const GameObject& src, Scene& scene, Transform* 
     dst.transform_->localPosition_ = st.localPosition_;
     dst.transform_->localRotation_ = st.localRotation_;
     dst.transform_->localScale_ = st.localScale_;
+    dst.transform_->touched();
     map.emplace_back(&src, &dst);
     map.emplace_back(src.transform_, dst.transform_);
     for (auto& c : src.components_) {
@@ -274,6 +277,7 @@ void World::dontDestroyOnLoad(GameObject& object) {
         persistent_->objects_.push_back(std::move(*it));
         from.objects_.erase(it);
         o->scene_ = persistent_.get();
+        o->joined_ = nextJoin_++;
     }
 }
 
@@ -341,6 +345,7 @@ std::size_t World::liveObjectCount() const {
 
 void World::componentAttached(Component& c) {
     if (c.owner_->isPrefab()) return;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->componentAdded(c);
     newComponents_.push_back(&c);
     if (building()) {
         buildCreated_.push_back(&c);

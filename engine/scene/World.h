@@ -37,6 +37,8 @@ public:
     virtual void afterUpdate() {}             // after late update
     virtual void render() {}                  // before the immediate-mode GUI
     virtual void endFrame() {}
+    // A component was added to an object of a scene (not to a prefab), before its awake.
+    virtual void componentAdded(Component& /*c*/) {}
 };
 
 // A scene load in the background: progress stops at 0.9 while activation is held.
@@ -183,6 +185,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Transform;
     struct InvokeEntry {
         Ref<Behaviour> owner;
         const Behaviour* ownerKey;
@@ -228,6 +231,8 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
 
     int nextObjectId_ = 1;
+    std::uint64_t transformClock_ = 1;  // see Transform::poseClock
+    std::uint64_t nextJoin_ = 1;        // see GameObject::queryOrder
     std::uint64_t nextComponentSeq_ = 1;
     std::uint64_t nextInvokeSeq_ = 1;
     std::vector<Component*> callbackOrder_;   // sorted by (execution order, creation)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/scene/SceneTestSupport.h"
 
 using namespace engine;
@@ -190,3 +192,46 @@ TEST(Refs, WeakReferenceOutlivesItsTarget) {
 }
 
 }  // namespace
+
+TEST(Hierarchy, EveryPoseChangeOfATransformOrAnAncestorEndsItsStamp) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& self, Transform& parent, Transform& other)> change;
+    };
+    const Case cases[] = {
+        {"setLocalPosition", [](Transform& t, Transform&, Transform&) { t.setLocalPosition({1, 0, 0}); }},
+        {"setLocalRotation", [](Transform& t, Transform&, Transform&) { t.setLocalRotation(Quaternion::Euler(0, 0, 5)); }},
+        {"setLocalScale", [](Transform& t, Transform&, Transform&) { t.setLocalScale({2, 2, 2}); }},
+        {"setLocalEulerAngles", [](Transform& t, Transform&, Transform&) { t.setLocalEulerAngles({0, 5, 0}); }},
+        {"setPosition", [](Transform& t, Transform&, Transform&) { t.setPosition({0, 1, 0}); }},
+        {"setRotation", [](Transform& t, Transform&, Transform&) { t.setRotation(Quaternion::Euler(5, 0, 0)); }},
+        {"rotate", [](Transform& t, Transform&, Transform&) { t.rotate(Vector3{0, 0, 5}); }},
+        {"rotate about an axis", [](Transform& t, Transform&, Transform&) { t.rotate(Vector3{0, 1, 0}, 5); }},
+        {"rotate in world space", [](Transform& t, Transform&, Transform&) { t.rotate(Vector3{0, 0, 5}, Space::World); }},
+        {"translate", [](Transform& t, Transform&, Transform&) { t.translate({0, 0, 1}); }},
+        {"lookAt", [](Transform& t, Transform&, Transform&) { t.lookAt({5, 5, 5}); }},
+        {"setParent", [](Transform& t, Transform&, Transform& o) { t.setParent(&o); }},
+        {"setParent keeping the local pose", [](Transform& t, Transform&, Transform& o) { t.setParent(&o, false); }},
+        {"to the root", [](Transform& t, Transform&, Transform&) { t.setParent(nullptr); }},
+        {"the parent moves", [](Transform&, Transform& p, Transform&) { p.setLocalPosition({0, 3, 0}); }},
+        {"the parent turns", [](Transform&, Transform& p, Transform&) { p.rotate(Vector3{0, 0, 5}); }},
+        {"the grandparent", [](Transform&, Transform& p, Transform&) { p.parent()->setLocalScale({3, 1, 1}); }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        auto& top = w.createObject("top");
+        auto& parent = w.createObject("parent", &top.transform());
+        auto& self = w.createObject("self", &parent.transform());
+        auto& other = w.createObject("other");
+        Transform& t = self.transform();
+        std::uint64_t stamp = t.poseClock();
+        ASSERT_TRUE(t.poseUnchangedSince(stamp)) << c.what;
+        other.transform().setLocalPosition({9, 9, 9});  // an unrelated object's move keeps it
+        ASSERT_TRUE(t.poseUnchangedSince(stamp)) << c.what;
+        c.change(t, parent.transform(), other.transform());
+        EXPECT_FALSE(t.poseUnchangedSince(stamp)) << c.what;
+        EXPECT_TRUE(t.poseUnchangedSince(t.poseClock())) << c.what;
+    }
+    Transform loose;
+    EXPECT_FALSE(loose.poseUnchangedSince(loose.poseClock())) << "no world, no stamp";
+}
