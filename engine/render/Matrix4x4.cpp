@@ -87,8 +87,17 @@ Matrix4x4 Matrix4x4::screenPixels(float width, float height) {
 }
 
 Matrix4x4 Matrix4x4::localToWorld(const Transform& t) {
+    // Kept on the transform while its chain is unchanged: the same product every time.
+    Matrix4x4 r;
+    if (t.cacheCurrent(t.worldMatrixAt_)) {
+        r.m = t.worldMatrix_;
+        return r;
+    }
     Matrix4x4 local = TRS(t.localPosition(), t.localRotation(), t.localScale());
-    return t.parent() ? localToWorld(*t.parent()) * local : local;
+    r = t.parent() ? localToWorld(*t.parent()) * local : local;
+    t.worldMatrix_ = r.m;
+    t.worldMatrixAt_ = t.poseClock();
+    return r;
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {

@@ -64,7 +64,6 @@ public:
 
 private:
     friend class GameObject;
-    friend class Transform;
     friend class World;
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 

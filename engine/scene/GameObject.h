@@ -144,6 +144,9 @@ private:
     std::uint64_t joined_ = 0;  // when the object joined its scene (World::nextJoin_)
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    // activeInHierarchy as of the world's hierarchy clock value activeAt_.
+    mutable bool activeCached_ = false;
+    mutable std::uint64_t activeAt_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -18,17 +18,12 @@ Transform* Transform::getChild(int index) const {
     return children_[static_cast<size_t>(index)];
 }
 
-std::uint64_t Transform::poseClock() const { return owner_ ? owner_->world().transformClock_ : 0; }
-
-void Transform::touched() {
-    if (owner_) changedAt_ = ++owner_->world().transformClock_;
-}
-
 void Transform::detachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
     touched();
+    gameObject().world().hierarchyChanged();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -42,6 +37,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     touched();
+    gameObject().world().hierarchyChanged();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -104,7 +100,11 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    if (cacheCurrent(worldPositionAt_)) return worldPosition_;
+    worldPosition_ = parent_->transformPoint(localPosition_);
+    worldPositionAt_ = poseClock();
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vector3 p) {
@@ -113,7 +113,11 @@ void Transform::setPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (cacheCurrent(worldRotationAt_)) return worldRotation_;
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldRotationAt_ = poseClock();
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quaternion q) {

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object in its parent's space, and the hierarchy.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,7 @@ public:
     // changes; a stamp read from poseClock() stays valid for this transform while
     // poseUnchangedSince(stamp) holds, i.e. while neither it nor any ancestor changed.
     // A transform outside a world has no clock (0) and never reads as unchanged.
-    std::uint64_t poseClock() const;
+    std::uint64_t poseClock() const { return clock_ ? *clock_ : 0; }
     bool poseUnchangedSince(std::uint64_t stamp) const {
         if (stamp == 0) return false;
         for (const Transform* t = this; t; t = t->parent_)
@@ -93,15 +94,32 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend struct Matrix4x4;
     void detachFromParent();
-    void touched();
+    void touched() {
+        if (clock_) changedAt_ = ++*clock_;
+    }
+    // Whether a world value cached at `stamp` is still current (then `stamp` moves to now).
+    bool cacheCurrent(std::uint64_t& stamp) const {
+        std::uint64_t now = poseClock();
+        if (stamp == now) return now != 0;
+        if (!poseUnchangedSince(stamp)) return false;
+        stamp = now;
+        return true;
+    }
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    std::uint64_t changedAt_ = 0;  // the world's transform clock at the last change
+    std::uint64_t* clock_ = nullptr;  // the world's transform clock
+    std::uint64_t changedAt_ = 0;     // the clock at the last change
+    // World values computed from the hierarchy, kept while the chain is unchanged.
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable std::array<float, 16> worldMatrix_{};  // Matrix4x4::localToWorld
+    mutable std::uint64_t worldPositionAt_ = 0, worldRotationAt_ = 0, worldMatrixAt_ = 0;
 };
 
 }  // namespace engine

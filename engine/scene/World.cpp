@@ -96,6 +96,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     auto t = std::make_unique<Transform>();
     Transform& tr = *t;
     t->owner_ = &ref;
+    t->clock_ = &transformClock_;
     t->seq_ = nextComponentSeq_++;
     t->awoken_ = true;
     ref.transform_ = &tr;
@@ -103,6 +104,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     if (parent) {
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
+        hierarchyChanged();
     }
     tr.touched();
     return ref;
@@ -124,6 +126,7 @@ GameObject& World::cloneSubtree(const GameObject& src, Scene& scene, Transform* 
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
+    hierarchyChanged();
     const Transform& st = *src.transform_;
     dst.transform_->localPosition_ = st.localPosition_;
     dst.transform_->localRotation_ = st.localRotation_;
@@ -189,6 +192,7 @@ void World::markDestroyed(GameObject& object) {
         if (auto b = dynamic_cast<Behaviour*>(c.get())) stopCoroutines(*b);
     }
     object.pendingDestroy_ = true;
+    hierarchyChanged();
     for (auto& c : object.components_) c->markDead();
     object.markDead();
     destroyQueue_.push_back(&object);

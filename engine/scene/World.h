@@ -182,10 +182,12 @@ public:
     void startCoroutine(Behaviour& owner, Coroutine routine);
     void stopCoroutines(const Behaviour& owner);
     bool building() const { return buildDepth_ > 0; }
+    // An object's active flag, destruction or parent changed: cached activeInHierarchy
+    // answers are stale.
+    void hierarchyChanged() { ++hierarchyClock_; }
 
 private:
     friend class GameObject;
-    friend class Transform;
     struct InvokeEntry {
         Ref<Behaviour> owner;
         const Behaviour* ownerKey;
@@ -233,6 +235,7 @@ private:
     int nextObjectId_ = 1;
     std::uint64_t transformClock_ = 1;  // see Transform::poseClock
     std::uint64_t nextJoin_ = 1;        // see GameObject::queryOrder
+    std::uint64_t hierarchyClock_ = 1;  // see hierarchyChanged
     std::uint64_t nextComponentSeq_ = 1;
     std::uint64_t nextInvokeSeq_ = 1;
     std::vector<Component*> callbackOrder_;   // sorted by (execution order, creation)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/render/Matrix4x4.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 using namespace engine;
@@ -234,4 +235,60 @@ TEST(Hierarchy, EveryPoseChangeOfATransformOrAnAncestorEndsItsStamp) {
     }
     Transform loose;
     EXPECT_FALSE(loose.poseUnchangedSince(loose.poseClock())) << "no world, no stamp";
+}
+
+TEST(Hierarchy, WorldPoseAndActiveStateFollowEveryChangeAfterBeingAsked) {
+    // Each answer is asked for before the change, so a kept answer that went stale shows.
+    World w;
+    auto& top = w.createObject("top");
+    auto& mid = w.createObject("mid", &top.transform());
+    auto& leaf = w.createObject("leaf", &mid.transform());
+    auto& other = w.createObject("other");
+    auto expectPose = [&](const char* what) {
+        Transform& t = leaf.transform();
+        EXPECT_EQ(t.position(), t.parent()->transformPoint(t.localPosition())) << what;
+        Quaternion r = t.localRotation();
+        for (Transform* p = t.parent(); p; p = p->parent()) r = p->localRotation() * r;
+        EXPECT_EQ(t.rotation(), r) << what;
+        Matrix4x4 m = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+        for (Transform* p = t.parent(); p; p = p->parent())
+            m = Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+        EXPECT_EQ(Matrix4x4::localToWorld(t).m, m.m) << what;
+    };
+    leaf.transform().setLocalPosition({1, 2, 3});
+    expectPose("start");
+    top.transform().setLocalPosition({5, 0, 0});
+    expectPose("the root moved");
+    mid.transform().rotate(Vector3{0, 30, 0});
+    expectPose("the parent turned");
+    top.transform().setLocalScale({2, 1, 1});
+    expectPose("the root scaled");
+    other.transform().setLocalRotation(Quaternion::Euler(0, 0, 45));
+    leaf.transform().setParent(&other.transform(), false);
+    expectPose("re-parented");
+    other.transform().setPosition({0, -4, 0});
+    expectPose("the new parent moved");
+
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "the new parent went inactive";
+    leaf.transform().setParent(&mid.transform());
+    EXPECT_TRUE(leaf.activeInHierarchy()) << "back under an active parent";
+    top.setActive(false);
+    EXPECT_FALSE(mid.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "the root went inactive";
+    leaf.transform().setParent(nullptr);
+    EXPECT_TRUE(leaf.activeInHierarchy()) << "now a root itself";
+    leaf.transform().setParent(&top.transform());
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "a root put under an inactive parent";
+    leaf.transform().setParent(nullptr);
+    leaf.setActive(false);
+    auto& copy = w.instantiate(leaf);
+    EXPECT_FALSE(copy.activeInHierarchy()) << "a clone of an inactive object";
+    copy.setActive(true);
+    EXPECT_TRUE(copy.activeInHierarchy());
+    w.build([&] {
+        w.destroy(copy);
+        EXPECT_FALSE(copy.activeInHierarchy()) << "destroyed, not yet swept";
+    });
 }
