@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/render/Frustum.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -69,7 +68,11 @@ Camera* VisibilitySystem::mainCamera() const {
 
 bool VisibilitySystem::seenBy(const Frustum& f, Entry& e, MeshRenderer& r) {
     if (!r.isActiveAndEnabled()) return false;
-    auto* filter = r.getComponent<MeshFilter>();
+    MeshFilter* filter = e.filter.get();
+    if (!filter) {
+        filter = r.getComponent<MeshFilter>();
+        e.filter = Ref<MeshFilter>(filter);
+    }
     if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) return false;
     const Mesh& mesh = *filter->sharedMesh;
     const Transform& t = r.transform();

@@ -19,6 +19,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
@@ -40,6 +41,9 @@ public:
 private:
     struct Entry {
         Ref<MeshRenderer> renderer;
+        // The object's first mesh filter: while it lives no earlier one can appear, since
+        // components only ever join at the end.
+        Ref<MeshFilter> filter;
         std::uint64_t component = 0;  // creation index, the order within an object
         bool visible = false;
         std::uint64_t order = 0;      // the object's query order when last seen

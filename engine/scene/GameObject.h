@@ -58,6 +58,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
+        c->hooks_ = Component::hooksOf<T>();
         if constexpr (std::is_copy_constructible_v<T>)
             c->cloner_ = [](const Component& src) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(src));

@@ -423,10 +423,10 @@ void World::runStarts() {
 }
 
 template <class F>
-void World::forEachCallback(F&& f) {
+void World::forEachCallback(std::uint8_t hook, F&& f) {
     for (size_t i = 0; i < callbackOrder_.size(); ++i) {
         Component* c = callbackOrder_[i];
-        if (!c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
+        if ((hook && !(c->hooks_ & hook)) || !c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
         f(*c);
     }
 }
@@ -454,19 +454,19 @@ void World::frame(float realDelta) {
         t.fixedTime += t.fixedDeltaTime;
         ++steps;
         t.inFixedStep = true;
-        forEachCallback([](Component& c) { guarded("fixedUpdate", c, [&] { c.fixedUpdate(); }); });
+        forEachCallback(Component::kFixedUpdate, [](Component& c) { guarded("fixedUpdate", c, [&] { c.fixedUpdate(); }); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
     if (steps == t.maxFixedStepsPerFrame) t.fixedAccumulator = 0;
 
-    forEachCallback([](Component& c) { guarded("update", c, [&] { c.update(); }); });
+    forEachCallback(Component::kUpdate, [](Component& c) { guarded("update", c, [&] { c.update(); }); });
     runInvokes();
     runCoroutines();
-    forEachCallback([](Component& c) { guarded("lateUpdate", c, [&] { c.lateUpdate(); }); });
+    forEachCallback(Component::kLateUpdate, [](Component& c) { guarded("lateUpdate", c, [&] { c.lateUpdate(); }); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
-    forEachCallback([](Component& c) { guarded("onGUI", c, [&] { c.onGUI(); }); });
+    forEachCallback(Component::kOnGUI, [](Component& c) { guarded("onGUI", c, [&] { c.onGUI(); }); });
 
     for (size_t i = 0; i < delayedDestroys_.size();) {
         auto& d = delayedDestroys_[i];
@@ -511,7 +511,7 @@ void World::frame(float realDelta) {
 
 void World::applicationPause(bool paused) {
     mergeNewComponents();
-    forEachCallback([paused](Component& c) { guarded("onApplicationPause", c, [&] { c.onApplicationPause(paused); }); });
+    forEachCallback(0, [paused](Component& c) { guarded("onApplicationPause", c, [&] { c.onApplicationPause(paused); }); });
 }
 
 // --- delayed calls and sequences -----------------------------------------------------------

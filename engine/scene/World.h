@@ -219,7 +219,8 @@ private:
     void runCoroutines();
     void performSceneLoad(const std::string& name);
     void forEachActiveObject(const std::function<void(GameObject&)>& fn) const;
-    template <class F> void forEachCallback(F&& f);
+    // Calls f on every started, enabled component whose type has `hook` (0: every one).
+    template <class F> void forEachCallback(std::uint8_t hook, F&& f);
     void mergeNewComponents();
     Scene* sceneOf(Transform* parent);
 
