@@ -216,16 +216,4 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
 
 Quaternion Quaternion::Normalize(Quaternion q) { return toF(normalizedOrIdentity(toD(q))); }
 
-Quaternion Quaternion::operator*(Quaternion o) const { return toF(mul(toD(*this), toD(o))); }
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(u x v) + 2u x (u x v), u the vector part.
-    double ux = x, uy = y, uz = z, qw = w;
-    double vx = v.x, vy = v.y, vz = v.z;
-    double tx = 2.0 * (uy * vz - uz * vy), ty = 2.0 * (uz * vx - ux * vz), tz = 2.0 * (ux * vy - uy * vx);
-    return {static_cast<float>(vx + qw * tx + (uy * tz - uz * ty)),
-            static_cast<float>(vy + qw * ty + (uz * tx - ux * tz)),
-            static_cast<float>(vz + qw * tz + (ux * ty - uy * tx))};
-}
-
 }  // namespace engine

@@ -48,8 +48,24 @@ struct Quaternion {
     static Quaternion Normalize(Quaternion q);
     Quaternion normalized() const { return Normalize(*this); }
 
-    Quaternion operator*(Quaternion o) const;   // apply o first, then this
-    Vector3 operator*(Vector3 v) const;         // rotate v
+    // Both products work in double (the float inputs are exact there), so the only rounding
+    // is the final cast back to float. Inline: they are in the innermost loops of the frame.
+    Quaternion operator*(Quaternion o) const {  // apply o first, then this
+        double ax = x, ay = y, az = z, aw = w, bx = o.x, by = o.y, bz = o.z, bw = o.w;
+        return {static_cast<float>(aw * bx + ax * bw + ay * bz - az * by),
+                static_cast<float>(aw * by - ax * bz + ay * bw + az * bx),
+                static_cast<float>(aw * bz + ax * by - ay * bx + az * bw),
+                static_cast<float>(aw * bw - ax * bx - ay * by - az * bz)};
+    }
+    Vector3 operator*(Vector3 v) const {  // rotate v
+        // v' = v + 2w(u x v) + 2u x (u x v), u the vector part.
+        double ux = x, uy = y, uz = z, qw = w;
+        double vx = v.x, vy = v.y, vz = v.z;
+        double tx = 2.0 * (uy * vz - uz * vy), ty = 2.0 * (uz * vx - ux * vz), tz = 2.0 * (ux * vy - uy * vx);
+        return {static_cast<float>(vx + qw * tx + (uy * tz - uz * ty)),
+                static_cast<float>(vy + qw * ty + (uz * tx - ux * tz)),
+                static_cast<float>(vz + qw * tz + (ux * ty - uy * tx))};
+    }
     constexpr bool operator==(const Quaternion&) const = default;
 };
 

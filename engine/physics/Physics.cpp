@@ -77,6 +77,9 @@ struct ColliderRecord {
     bool inWorld = false;
     ObjectInfo info;
     btTransform placed = btTransform::getIdentity();  // world transform given to `object`
+    // Transform clock when `placed` and the scale in `params` were last found current: while
+    // the collider's transform chain stays unchanged since, neither needs computing again.
+    std::uint64_t syncedAt = 0;
 
     btTransform local = btTransform::getIdentity();  // compound child pose in body space
     const Transform* parent = nullptr;                // parent when placed: a new one may mean a new body
@@ -274,10 +277,11 @@ struct Physics::Impl {
 
     // --- shapes --------------------------------------------------------------------------
 
-    ShapeParams paramsOf(const Collider& c, bool onBody) const {
+    // `knownScale`, when given, is the collider's lossy scale, known to be current.
+    ShapeParams paramsOf(const Collider& c, bool onBody, const Vector3* knownScale = nullptr) const {
         ShapeParams p;
         p.kind = c.kind();
-        p.scale = c.transform().lossyScale();
+        p.scale = knownScale ? *knownScale : c.transform().lossyScale();
         switch (c.kind()) {
             case Collider::Kind::Box: {
                 auto& b = static_cast<const BoxCollider&>(c);
@@ -469,23 +473,32 @@ struct Physics::Impl {
 
     // Per sync: follow the collider's Transform, settings and layer.
     void syncObject(ColliderRecord& r) {
-        if (r.collider->isTrigger != r.trigger || r.collider->transform().parent() != r.parent) {
+        const Transform& t = r.collider->transform();
+        if (r.collider->isTrigger != r.trigger || t.parent() != r.parent) {
             detachFromBody(r);
             return;
         }
-        ShapeParams p = paramsOf(*r.collider, r.body != nullptr);
+        bool still = t.poseUnchangedSince(r.syncedAt);
+        ShapeParams p = paramsOf(*r.collider, r.body != nullptr, still ? &r.params.scale : nullptr);
         if (!r.built || !(p == r.params)) {
             buildObject(r);
             return;
         }
-        if (!r.object) return;
-        btTransform now = shapePose(r);
-        if (!(now == r.placed)) {
-            r.placed = now;
-            r.object->setWorldTransform(now);
-            r.object->setInterpolationWorldTransform(now);
-            dynamics.updateSingleAabb(r.object.get());
+        std::uint64_t clock = t.poseClock();
+        if (!r.object) {
+            r.syncedAt = clock;
+            return;
         }
+        if (!still) {
+            btTransform now = shapePose(r);
+            if (!(now == r.placed)) {
+                r.placed = now;
+                r.object->setWorldTransform(now);
+                r.object->setInterpolationWorldTransform(now);
+                dynamics.updateSingleAabb(r.object.get());
+            }
+        }
+        r.syncedAt = clock;
         int layer = r.collider->gameObject().layer();
         if (layer != r.info.layer) {
             r.info.layer = layer;
@@ -598,13 +611,18 @@ struct Physics::Impl {
     // Per sync: follow the body's Transform, its parts' poses and settings, and its layer.
     void syncBody(BodyRecord& b) {
         Rigidbody& rb = *b.rb;
-        // A part that became a trigger (or a trigger that became solid) moves over.
         // A part that became a trigger (or a trigger that became solid), or that moved to
         // another parent, is placed again.
-        for (ColliderRecord* c : std::vector<ColliderRecord*>(b.solids))
-            if (c->collider->isTrigger || c->collider->transform().parent() != c->parent) detachFromBody(*c);
-        for (ColliderRecord* c : std::vector<ColliderRecord*>(b.triggers))
-            if (!c->collider->isTrigger || c->collider->transform().parent() != c->parent) detachFromBody(*c);
+        auto leaves = [](const ColliderRecord* c, bool asTrigger) {
+            return c->collider->isTrigger != asTrigger || c->collider->transform().parent() != c->parent;
+        };
+        for (bool asTrigger : {false, true}) {
+            auto& list = asTrigger ? b.triggers : b.solids;
+            if (std::none_of(list.begin(), list.end(), [&](const ColliderRecord* c) { return leaves(c, asTrigger); }))
+                continue;
+            for (ColliderRecord* c : std::vector<ColliderRecord*>(list))
+                if (leaves(c, asTrigger)) detachFromBody(*c);
+        }
         if (!b.needsRebuild) {
             for (ColliderRecord* c : b.solids) {
                 if (!c->built || !(paramsOf(*c->collider, true) == c->params)) {
@@ -854,6 +872,8 @@ struct Physics::Impl {
         for (auto& r : colliders) {
             if (!r->trigger || !r->object) continue;
             any = true;
+            // `placed` is current while the transform chain is unchanged since the last sync.
+            if (r->collider->transform().poseUnchangedSince(r->syncedAt)) continue;
             btTransform now = shapePose(*r);
             if (!(now == r->placed)) {
                 r->placed = now;

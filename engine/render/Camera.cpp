@@ -21,6 +21,8 @@ bool usable(const Camera* c) { return c && c->isActiveAndEnabled(); }
 Camera* Camera::main() {
     if (!World::hasCurrent()) return nullptr;
     World& w = World::current();
+    // Once a camera has woken up, the visibility system knows every camera of the world.
+    if (auto* visibility = w.system<VisibilitySystem>()) return visibility->mainCamera();
     for (GameObject* o : w.findAllWithTag("MainCamera"))
         for (Camera* c : o->getComponents<Camera>())
             if (usable(c)) return c;

@@ -87,8 +87,17 @@ Matrix4x4 Matrix4x4::screenPixels(float width, float height) {
 }
 
 Matrix4x4 Matrix4x4::localToWorld(const Transform& t) {
+    // Kept on the transform while its chain is unchanged: the same product every time.
+    Matrix4x4 r;
+    if (t.cacheCurrent(t.worldMatrixAt_)) {
+        r.m = t.worldMatrix_;
+        return r;
+    }
     Matrix4x4 local = TRS(t.localPosition(), t.localRotation(), t.localScale());
-    return t.parent() ? localToWorld(*t.parent()) * local : local;
+    r = t.parent() ? localToWorld(*t.parent()) * local : local;
+    t.worldMatrix_ = r.m;
+    t.worldMatrixAt_ = t.poseClock();
+    return r;
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
@@ -113,12 +122,6 @@ Vector3 Matrix4x4::multiplyPoint(Vector3 p) const {
     Vector4 r = *this * Vector4(p.x, p.y, p.z, 1);
     if (r.w == 0) return {r.x, r.y, r.z};
     return {r.x / r.w, r.y / r.w, r.z / r.w};
-}
-
-Vector3 Matrix4x4::multiplyPoint3x4(Vector3 p) const {
-    return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
-            at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
-            at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
 }
 
 Vector3 Matrix4x4::multiplyVector(Vector3 v) const {

@@ -39,7 +39,11 @@ struct Matrix4x4 {
     // Full transform with the division by w (for projections); w 0 gives the undivided x, y, z.
     Vector3 multiplyPoint(Vector3 p) const;
     // Affine transform (ignores the bottom row).
-    Vector3 multiplyPoint3x4(Vector3 p) const;
+    Vector3 multiplyPoint3x4(Vector3 p) const {
+        return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
+                at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
+                at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
+    }
     Vector3 multiplyVector(Vector3 v) const;  // no translation
     Matrix4x4 transposed() const;
     // General inverse; identity when the matrix is singular.

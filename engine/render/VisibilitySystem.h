@@ -7,24 +7,66 @@
 // object is deactivated or destroyed is forgotten without a call (its behaviours are gone);
 // with no camera in the scene nothing changes. Disabled behaviours are told too, as with
 // messages. A Camera adds this system to its world.
+//
+// The calls of one frame come in scene query order (GameObject::queryOrder, then component
+// order): first the renderers that left the view, in the order they had when last seen, then
+// the ones that came in. The system keeps its own list of the world's renderers and cameras
+// (filled when it starts and as components are added), and a renderer's world box is only
+// computed again when its transform, an ancestor, or its mesh changed.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
+class Frustum;
+
 class VisibilitySystem final : public System {
 public:
-    explicit VisibilitySystem(World& world) : world_(world) {}
+    explicit VisibilitySystem(World& world);
     void afterUpdate() override;
+    void componentAdded(Component& c) override;
     // Runs the test now (tests and tools).
     void refresh();
+    // Camera::main() over the cameras this system knows.
+    Camera* mainCamera() const;
 
 private:
+    struct Entry {
+        Ref<MeshRenderer> renderer;
+        // The object's first mesh filter: while it lives no earlier one can appear, since
+        // components only ever join at the end.
+        Ref<MeshFilter> filter;
+        std::uint64_t component = 0;  // creation index, the order within an object
+        bool visible = false;
+        std::uint64_t order = 0;      // the object's query order when last seen
+        // The world box and what it was computed from.
+        Bounds box;
+        std::uint64_t stamp = 0;      // transform clock when last known to be current
+        const Mesh* mesh = nullptr;
+        std::weak_ptr<Mesh> meshAlive;  // tells a freed mesh from a new one at its address
+        unsigned meshVersion = 0;
+    };
+    struct Change {
+        std::uint64_t order;
+        std::uint64_t component;
+        Ref<MeshRenderer> renderer;
+    };
+
+    void track(Component& c);
+    bool seenBy(const Frustum& f, Entry& e, MeshRenderer& r);
+
     World& world_;
-    std::vector<Ref<MeshRenderer>> visible_;
+    std::vector<Entry> entries_;
+    std::vector<Ref<Camera>> cameras_;
+    std::vector<Change> left_, came_;
 };
 
 }  // namespace engine

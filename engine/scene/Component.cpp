@@ -10,7 +10,8 @@ Component::Component(const Component& other)
     : Trackable(other),
       cloner_(other.cloner_),
       executionOrder_(other.executionOrder_),
-      enabled_(other.enabled_) {}
+      enabled_(other.enabled_),
+      hooks_(other.hooks_) {}
 
 Component::~Component() = default;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Ref.h"
@@ -62,6 +63,11 @@ public:
     // Sequence number in creation order; stable identity within a world.
     std::uint64_t creationIndex() const { return seq_; }
 
+    // The per-frame hooks, as bits: the frame skips a component's hook that its type does
+    // not override (the base one does nothing).
+    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllHooks = 15 };
+    template <class T> static constexpr std::uint8_t hooksOf();
+
 private:
     friend class GameObject;
     friend class World;
@@ -76,6 +82,31 @@ private:
     bool started_ = false;
     bool onEnableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool registered_ = false;      // in the world's callback lists
+    std::uint8_t hooks_ = kAllHooks;
 };
+
+namespace detail {
+// False only when T's hook is certainly the base one; an overload set or an inaccessible
+// override counts as overridden.
+#define KIPU_HOOK_OVERRIDDEN(hook)                                                          \
+    template <class T> constexpr bool overrides_##hook() {                                  \
+        if constexpr (requires { &T::hook; })                                               \
+            return !std::is_same_v<decltype(&T::hook), void (Component::*)()>;              \
+        else                                                                                \
+            return true;                                                                    \
+    }
+KIPU_HOOK_OVERRIDDEN(fixedUpdate)
+KIPU_HOOK_OVERRIDDEN(update)
+KIPU_HOOK_OVERRIDDEN(lateUpdate)
+KIPU_HOOK_OVERRIDDEN(onGUI)
+#undef KIPU_HOOK_OVERRIDDEN
+}  // namespace detail
+
+template <class T> constexpr std::uint8_t Component::hooksOf() {
+    return static_cast<std::uint8_t>((detail::overrides_fixedUpdate<T>() ? kFixedUpdate : 0) |
+                                     (detail::overrides_update<T>() ? kUpdate : 0) |
+                                     (detail::overrides_lateUpdate<T>() ? kLateUpdate : 0) |
+                                     (detail::overrides_onGUI<T>() ? kOnGUI : 0));
+}
 
 }  // namespace engine

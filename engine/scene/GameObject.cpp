@@ -14,19 +14,29 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+std::uint64_t GameObject::queryOrder() const {
+    constexpr std::uint64_t kPersistent = std::uint64_t{1} << 63;
+    return (scene_ == world_->persistent_.get() ? kPersistent : 0) | joined_;
+}
+
 bool GameObject::isPrefab() const { return scene_ == world_->prefabs_.get(); }
 
 bool GameObject::activeInHierarchy() const {
-    if (pendingDestroy_) return false;
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    // Asked far more often than any object is (de)activated or moved to another parent.
+    if (activeAt_ == world_->hierarchyClock_) return activeCached_;
+    bool active = !pendingDestroy_;
+    for (const Transform* t = transform_; active && t; t = t->parent())
+        if (!t->gameObject().activeSelf_) active = false;
+    activeCached_ = active;
+    activeAt_ = world_->hierarchyClock_;
+    return active;
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    world_->hierarchyChanged();
     bool now = activeInHierarchy();
     if (was != now) propagateActivation(now);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // An object of a scene: a name, a tag, a layer, an active flag, a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     // Stable integer identity, unique within the world, never reused.
     int id() const { return id_; }
     Scene* scene() const { return scene_; }
+    // Scene queries (finds, findObjectsOfType) visit objects in increasing query order: the
+    // active scene's before the persistent ones, each scene's in the order they joined it.
+    std::uint64_t queryOrder() const;
     World& world() const { return *world_; }
     bool isPrefab() const;
 
@@ -54,6 +58,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
+        c->hooks_ = Component::hooksOf<T>();
         if constexpr (std::is_copy_constructible_v<T>)
             c->cloner_ = [](const Component& src) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(src));
@@ -137,8 +142,12 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     int id_;
+    std::uint64_t joined_ = 0;  // when the object joined its scene (World::nextJoin_)
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    // activeInHierarchy as of the world's hierarchy clock value activeAt_.
+    mutable bool activeCached_ = false;
+    mutable std::uint64_t activeAt_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

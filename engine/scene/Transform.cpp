@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ void Transform::detachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
+    touched();
+    gameObject().world().hierarchyChanged();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -33,12 +36,15 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    touched();
+    gameObject().world().hierarchyChanged();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        touched();
     }
     bool nowActive = gameObject().activeInHierarchy();
     if (wasActive != nowActive) gameObject().propagateActivation(nowActive);
@@ -94,20 +100,30 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    if (cacheCurrent(worldPositionAt_)) return worldPosition_;
+    worldPosition_ = parent_->transformPoint(localPosition_);
+    worldPositionAt_ = poseClock();
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    touched();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (cacheCurrent(worldRotationAt_)) return worldRotation_;
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldRotationAt_ = poseClock();
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quaternion q) {
     q = q.normalized();
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q;
+    touched();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -118,16 +134,18 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::rotate(Vector3 eulers, Space relativeTo) {
     Quaternion r = Quaternion::Euler(eulers);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * r).normalized();
-    else
+        touched();
+    } else
         setRotation(r * rotation());
 }
 
 void Transform::rotate(Vector3 axis, float angle, Space relativeTo) {
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized();
-    else
+        touched();
+    } else
         setRotation(Quaternion::AngleAxis(angle, axis) * rotation());
 }
 

@@ -91,10 +91,12 @@ Scene* World::sceneOf(Transform* parent) {
 GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, &scene, std::move(name), nextObjectId_++));
     GameObject& ref = *obj;
+    ref.joined_ = nextJoin_++;
     scene.objects_.push_back(std::move(obj));
     auto t = std::make_unique<Transform>();
     Transform& tr = *t;
     t->owner_ = &ref;
+    t->clock_ = &transformClock_;
     t->seq_ = nextComponentSeq_++;
     t->awoken_ = true;
     ref.transform_ = &tr;
@@ -102,7 +104,9 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     if (parent) {
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
+        hierarchyChanged();
     }
+    tr.touched();
     return ref;
 }
 
@@ -122,10 +126,12 @@ GameObject& World::cloneSubtree(const GameObject& src, Scene& scene, Transform* 
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
+    hierarchyChanged();
     const Transform& st = *src.transform_;
     dst.transform_->localPosition_ = st.localPosition_;
     dst.transform_->localRotation_ = st.localRotation_;
     dst.transform_->localScale_ = st.localScale_;
+    dst.transform_->touched();
     map.emplace_back(&src, &dst);
     map.emplace_back(src.transform_, dst.transform_);
     for (auto& c : src.components_) {
@@ -186,6 +192,7 @@ void World::markDestroyed(GameObject& object) {
         if (auto b = dynamic_cast<Behaviour*>(c.get())) stopCoroutines(*b);
     }
     object.pendingDestroy_ = true;
+    hierarchyChanged();
     for (auto& c : object.components_) c->markDead();
     object.markDead();
     destroyQueue_.push_back(&object);
@@ -274,6 +281,7 @@ void World::dontDestroyOnLoad(GameObject& object) {
         persistent_->objects_.push_back(std::move(*it));
         from.objects_.erase(it);
         o->scene_ = persistent_.get();
+        o->joined_ = nextJoin_++;
     }
 }
 
@@ -351,6 +359,7 @@ std::size_t World::liveComponentCount() const {
 
 void World::componentAttached(Component& c) {
     if (c.owner_->isPrefab()) return;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->componentAdded(c);
     newComponents_.push_back(&c);
     if (building()) {
         buildCreated_.push_back(&c);
@@ -424,10 +433,10 @@ void World::runStarts() {
 }
 
 template <class F>
-void World::forEachCallback(F&& f) {
+void World::forEachCallback(std::uint8_t hook, F&& f) {
     for (size_t i = 0; i < callbackOrder_.size(); ++i) {
         Component* c = callbackOrder_[i];
-        if (!c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
+        if ((hook && !(c->hooks_ & hook)) || !c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
         f(*c);
     }
 }
@@ -455,19 +464,19 @@ void World::frame(float realDelta) {
         t.fixedTime += t.fixedDeltaTime;
         ++steps;
         t.inFixedStep = true;
-        forEachCallback([](Component& c) { guarded("fixedUpdate", c, [&] { c.fixedUpdate(); }); });
+        forEachCallback(Component::kFixedUpdate, [](Component& c) { guarded("fixedUpdate", c, [&] { c.fixedUpdate(); }); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
     if (steps == t.maxFixedStepsPerFrame) t.fixedAccumulator = 0;
 
-    forEachCallback([](Component& c) { guarded("update", c, [&] { c.update(); }); });
+    forEachCallback(Component::kUpdate, [](Component& c) { guarded("update", c, [&] { c.update(); }); });
     runInvokes();
     runCoroutines();
-    forEachCallback([](Component& c) { guarded("lateUpdate", c, [&] { c.lateUpdate(); }); });
+    forEachCallback(Component::kLateUpdate, [](Component& c) { guarded("lateUpdate", c, [&] { c.lateUpdate(); }); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
-    forEachCallback([](Component& c) { guarded("onGUI", c, [&] { c.onGUI(); }); });
+    forEachCallback(Component::kOnGUI, [](Component& c) { guarded("onGUI", c, [&] { c.onGUI(); }); });
 
     for (size_t i = 0; i < delayedDestroys_.size();) {
         auto& d = delayedDestroys_[i];
@@ -512,7 +521,7 @@ void World::frame(float realDelta) {
 
 void World::applicationPause(bool paused) {
     mergeNewComponents();
-    forEachCallback([paused](Component& c) { guarded("onApplicationPause", c, [&] { c.onApplicationPause(paused); }); });
+    forEachCallback(0, [paused](Component& c) { guarded("onApplicationPause", c, [&] { c.onApplicationPause(paused); }); });
 }
 
 // --- delayed calls and sequences -----------------------------------------------------------

@@ -37,6 +37,8 @@ public:
     virtual void afterUpdate() {}             // after late update
     virtual void render() {}                  // before the immediate-mode GUI
     virtual void endFrame() {}
+    // A component was added to an object of a scene (not to a prefab), before its awake.
+    virtual void componentAdded(Component& /*c*/) {}
 };
 
 // A scene load in the background: progress stops at 0.9 while activation is held.
@@ -182,6 +184,9 @@ public:
     void startCoroutine(Behaviour& owner, Coroutine routine);
     void stopCoroutines(const Behaviour& owner);
     bool building() const { return buildDepth_ > 0; }
+    // An object's active flag, destruction or parent changed: cached activeInHierarchy
+    // answers are stale.
+    void hierarchyChanged() { ++hierarchyClock_; }
 
 private:
     friend class GameObject;
@@ -216,7 +221,8 @@ private:
     void runCoroutines();
     void performSceneLoad(const std::string& name);
     void forEachActiveObject(const std::function<void(GameObject&)>& fn) const;
-    template <class F> void forEachCallback(F&& f);
+    // Calls f on every started, enabled component whose type has `hook` (0: every one).
+    template <class F> void forEachCallback(std::uint8_t hook, F&& f);
     void mergeNewComponents();
     Scene* sceneOf(Transform* parent);
 
@@ -230,6 +236,9 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
 
     int nextObjectId_ = 1;
+    std::uint64_t transformClock_ = 1;  // see Transform::poseClock
+    std::uint64_t nextJoin_ = 1;        // see GameObject::queryOrder
+    std::uint64_t hierarchyClock_ = 1;  // see hierarchyChanged
     std::uint64_t nextComponentSeq_ = 1;
     std::uint64_t nextInvokeSeq_ = 1;
     std::vector<Component*> callbackOrder_;   // sorted by (execution order, creation)

@@ -199,6 +199,30 @@ TEST_F(PhysicsTest, QueriesSeeCollidersAddedOrMovedThisFrame) {
     EXPECT_NEAR(hit->distance, 6, 1e-4f);
 }
 
+TEST_F(PhysicsTest, QueriesFollowAStaticCollidersAncestors) {
+    auto& top = world.createObject("top");
+    auto& holder = world.createObject("holder", &top.transform());
+    box("child", {0, 0, 0}, Vector3::one(), &holder.transform());
+    ASSERT_TRUE(physics.raycast({0, 10, 0}, Vector3::down()));
+    holder.transform().setPosition({50, 0, 0});
+    EXPECT_FALSE(physics.raycast({0, 10, 0}, Vector3::down())) << "the parent took it away";
+    auto hit = physics.raycast({50, 10, 0}, Vector3::down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
+    top.transform().setLocalScale({1, 4, 1});  // the grandparent's scale reshapes it
+    hit = physics.raycast({50, 10, 0}, Vector3::down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 8, 1e-4f);
+    top.transform().rotate(Vector3{0, 0, 90});  // and its turn lays it on its side
+    hit = physics.raycast({0, 60, 0}, Vector3::down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
+    steps(2);  // the physics steps in between leave it where it is
+    hit = physics.raycast({0, 60, 0}, Vector3::down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, KeptHitForgetsADestroyedCollider) {
     auto& go = box("gone", {0, 0, 0});
     auto hit = physics.raycast({0, 10, 0}, Vector3::down());

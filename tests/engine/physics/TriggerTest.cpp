@@ -280,6 +280,22 @@ TEST_F(TriggerTest, TriggerFollowsItsBodyAndItsOwnMoves) {
     EXPECT_EQ(log[1], "enter post sensor");
 }
 
+TEST_F(TriggerTest, AStaticTriggerFollowsItsParent) {
+    auto& holder = world.createObject("holder");
+    auto& z = zone("zone", {0, 0, 10}, {2, 2, 2});
+    z.transform().setParent(&holder.transform());
+    ball("ball", {0, 0, 0});
+    steps(2);
+    EXPECT_TRUE(log.empty());
+    holder.transform().setPosition({0, 0, -10});
+    steps(1);
+    EXPECT_EQ(log, (Log{"enter zone ball", "enter ball zone"}));
+    log.clear();
+    holder.transform().setPosition({0, 0, 0});
+    steps(1);
+    EXPECT_EQ(log, (Log{"exit zone ball", "exit ball zone"}));
+}
+
 class Thrower final : public Behaviour {
 public:
     void onTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }

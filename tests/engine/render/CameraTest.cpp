@@ -96,6 +96,19 @@ TEST(Camera, MainIsTheFirstTaggedEnabledCameraElseTheFirstCamera) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST(Camera, MainPrefersTheActiveScenesCamerasToPersistentOnes) {
+    engine::World w;
+    Camera& kept = makeCamera(w, {});
+    kept.gameObject().setTag("MainCamera");
+    w.dontDestroyOnLoad(kept.gameObject());
+    Camera& later = makeCamera(w, {});
+    EXPECT_EQ(Camera::main(), &kept) << "only the persistent one is tagged";
+    later.gameObject().setTag("MainCamera");
+    EXPECT_EQ(Camera::main(), &later) << "the active scene comes first";
+    w.destroy(later.gameObject());
+    EXPECT_EQ(Camera::main(), &kept);
+}
+
 TEST(Matrix4x4, LocalToWorldAgreesWithTheTransformHierarchy) {
     engine::World w;
     auto& parent = w.createObject("parent");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
@@ -120,4 +122,83 @@ TEST(Visibility, NothingChangesWithoutACamera) {
     s.prop->transform().setPosition({1000, 0, 0});
     s.frames(3);
     EXPECT_EQ(s.watcher->invisible, 0);
+}
+
+TEST(Visibility, AnAncestorsMoveOrANewMeshIsSeen) {
+    Scene s;
+    auto& holder = s.world.createObject("holder");
+    s.prop->transform().setParent(&holder.transform());
+    s.frames(1);
+    ASSERT_EQ(s.watcher->visible, 1);
+    holder.transform().setPosition({s.rightEdge() + 5, 0, 0});
+    s.frames(1);
+    EXPECT_EQ(s.watcher->invisible, 1) << "the parent took the prop out of view";
+    holder.transform().setPosition({});
+    s.frames(1);
+    EXPECT_EQ(s.watcher->visible, 2);
+
+    // The same mesh with its vertices moved away, once its bounds are recalculated.
+    auto mesh = s.prop->getComponent<engine::MeshFilter>()->sharedMesh;
+    for (auto& v : mesh->vertices) v.x += s.rightEdge() + 5;
+    mesh->recalculateBounds();
+    s.frames(1);
+    EXPECT_EQ(s.watcher->invisible, 2);
+    // A new mesh in view.
+    s.prop->getComponent<engine::MeshFilter>()->sharedMesh = unitQuad();
+    s.frames(1);
+    EXPECT_EQ(s.watcher->visible, 3);
+    // An emptied mesh shows nothing.
+    s.prop->getComponent<engine::MeshFilter>()->sharedMesh->clear();
+    s.frames(1);
+    EXPECT_EQ(s.watcher->invisible, 3);
+}
+
+namespace {
+
+class Recorder : public engine::Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void onBecameVisible() override { log->push_back("+" + name()); }
+    void onBecameInvisible() override { log->push_back("-" + name()); }
+};
+
+}  // namespace
+
+TEST(Visibility, ChangesOfOneFrameAreToldInSceneOrder) {
+    engine::World world;
+    world.service<engine::Device>().setScreenSize(1280, 720);
+    std::vector<std::string> log;
+    // "d" is made first but kept across scenes, so scene queries reach it after the others.
+    // Two renderers come before the camera and two after it, out of creation order.
+    const char* names[] = {"d", "a", "b", "c"};
+    std::vector<engine::GameObject*> props;
+    for (const char* n : names) {
+        auto& o = world.createObject(n);
+        o.transform().setPosition({500, 0, 0});
+        o.addComponent<engine::MeshFilter>().sharedMesh = unitQuad();
+        o.addComponent<Recorder>().log = &log;
+        props.push_back(&o);
+    }
+    world.dontDestroyOnLoad(*props[0]);
+    auto addRenderer = [](engine::GameObject* o) {
+        o->addComponent<engine::MeshRenderer>().sharedMaterial = std::make_shared<engine::Material>("m");
+    };
+    addRenderer(props[3]);
+    addRenderer(props[1]);
+    auto& c = world.createObject("Main Camera");
+    c.setTag("MainCamera");
+    c.transform().setPosition({0, 0, -10});
+    c.addComponent<engine::Camera>();
+    addRenderer(props[0]);
+    addRenderer(props[2]);
+    world.frame(1.0f / 60);
+    EXPECT_TRUE(log.empty());
+
+    for (auto* p : props) p->transform().setPosition({});
+    world.frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"+a", "+b", "+c", "+d"}));
+    log.clear();
+    for (auto* p : props) p->transform().setPosition({500, 0, 0});
+    world.frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"-a", "-b", "-c", "-d"}));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/render/Matrix4x4.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 using namespace engine;
@@ -190,3 +193,102 @@ TEST(Refs, WeakReferenceOutlivesItsTarget) {
 }
 
 }  // namespace
+
+TEST(Hierarchy, EveryPoseChangeOfATransformOrAnAncestorEndsItsStamp) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& self, Transform& parent, Transform& other)> change;
+    };
+    const Case cases[] = {
+        {"setLocalPosition", [](Transform& t, Transform&, Transform&) { t.setLocalPosition({1, 0, 0}); }},
+        {"setLocalRotation", [](Transform& t, Transform&, Transform&) { t.setLocalRotation(Quaternion::Euler(0, 0, 5)); }},
+        {"setLocalScale", [](Transform& t, Transform&, Transform&) { t.setLocalScale({2, 2, 2}); }},
+        {"setLocalEulerAngles", [](Transform& t, Transform&, Transform&) { t.setLocalEulerAngles({0, 5, 0}); }},
+        {"setPosition", [](Transform& t, Transform&, Transform&) { t.setPosition({0, 1, 0}); }},
+        {"setRotation", [](Transform& t, Transform&, Transform&) { t.setRotation(Quaternion::Euler(5, 0, 0)); }},
+        {"rotate", [](Transform& t, Transform&, Transform&) { t.rotate(Vector3{0, 0, 5}); }},
+        {"rotate about an axis", [](Transform& t, Transform&, Transform&) { t.rotate(Vector3{0, 1, 0}, 5); }},
+        {"rotate in world space", [](Transform& t, Transform&, Transform&) { t.rotate(Vector3{0, 0, 5}, Space::World); }},
+        {"translate", [](Transform& t, Transform&, Transform&) { t.translate({0, 0, 1}); }},
+        {"lookAt", [](Transform& t, Transform&, Transform&) { t.lookAt({5, 5, 5}); }},
+        {"setParent", [](Transform& t, Transform&, Transform& o) { t.setParent(&o); }},
+        {"setParent keeping the local pose", [](Transform& t, Transform&, Transform& o) { t.setParent(&o, false); }},
+        {"to the root", [](Transform& t, Transform&, Transform&) { t.setParent(nullptr); }},
+        {"the parent moves", [](Transform&, Transform& p, Transform&) { p.setLocalPosition({0, 3, 0}); }},
+        {"the parent turns", [](Transform&, Transform& p, Transform&) { p.rotate(Vector3{0, 0, 5}); }},
+        {"the grandparent", [](Transform&, Transform& p, Transform&) { p.parent()->setLocalScale({3, 1, 1}); }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        auto& top = w.createObject("top");
+        auto& parent = w.createObject("parent", &top.transform());
+        auto& self = w.createObject("self", &parent.transform());
+        auto& other = w.createObject("other");
+        Transform& t = self.transform();
+        std::uint64_t stamp = t.poseClock();
+        ASSERT_TRUE(t.poseUnchangedSince(stamp)) << c.what;
+        other.transform().setLocalPosition({9, 9, 9});  // an unrelated object's move keeps it
+        ASSERT_TRUE(t.poseUnchangedSince(stamp)) << c.what;
+        c.change(t, parent.transform(), other.transform());
+        EXPECT_FALSE(t.poseUnchangedSince(stamp)) << c.what;
+        EXPECT_TRUE(t.poseUnchangedSince(t.poseClock())) << c.what;
+    }
+    Transform loose;
+    EXPECT_FALSE(loose.poseUnchangedSince(loose.poseClock())) << "no world, no stamp";
+}
+
+TEST(Hierarchy, WorldPoseAndActiveStateFollowEveryChangeAfterBeingAsked) {
+    // Each answer is asked for before the change, so a kept answer that went stale shows.
+    World w;
+    auto& top = w.createObject("top");
+    auto& mid = w.createObject("mid", &top.transform());
+    auto& leaf = w.createObject("leaf", &mid.transform());
+    auto& other = w.createObject("other");
+    auto expectPose = [&](const char* what) {
+        Transform& t = leaf.transform();
+        EXPECT_EQ(t.position(), t.parent()->transformPoint(t.localPosition())) << what;
+        Quaternion r = t.localRotation();
+        for (Transform* p = t.parent(); p; p = p->parent()) r = p->localRotation() * r;
+        EXPECT_EQ(t.rotation(), r) << what;
+        Matrix4x4 m = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+        for (Transform* p = t.parent(); p; p = p->parent())
+            m = Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+        EXPECT_EQ(Matrix4x4::localToWorld(t).m, m.m) << what;
+    };
+    leaf.transform().setLocalPosition({1, 2, 3});
+    expectPose("start");
+    top.transform().setLocalPosition({5, 0, 0});
+    expectPose("the root moved");
+    mid.transform().rotate(Vector3{0, 30, 0});
+    expectPose("the parent turned");
+    top.transform().setLocalScale({2, 1, 1});
+    expectPose("the root scaled");
+    other.transform().setLocalRotation(Quaternion::Euler(0, 0, 45));
+    leaf.transform().setParent(&other.transform(), false);
+    expectPose("re-parented");
+    other.transform().setPosition({0, -4, 0});
+    expectPose("the new parent moved");
+
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "the new parent went inactive";
+    leaf.transform().setParent(&mid.transform());
+    EXPECT_TRUE(leaf.activeInHierarchy()) << "back under an active parent";
+    top.setActive(false);
+    EXPECT_FALSE(mid.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "the root went inactive";
+    leaf.transform().setParent(nullptr);
+    EXPECT_TRUE(leaf.activeInHierarchy()) << "now a root itself";
+    leaf.transform().setParent(&top.transform());
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "a root put under an inactive parent";
+    leaf.transform().setParent(nullptr);
+    leaf.setActive(false);
+    auto& copy = w.instantiate(leaf);
+    EXPECT_FALSE(copy.activeInHierarchy()) << "a clone of an inactive object";
+    copy.setActive(true);
+    EXPECT_TRUE(copy.activeInHierarchy());
+    w.build([&] {
+        w.destroy(copy);
+        EXPECT_FALSE(copy.activeInHierarchy()) << "destroyed, not yet swept";
+    });
+}

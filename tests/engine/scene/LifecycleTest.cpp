@@ -161,3 +161,66 @@ TEST_F(LifecycleTest, ApplicationPauseReachesActiveBehaviours) {
 }
 
 }  // namespace
+
+namespace hooks {
+
+struct Plain : Component {};
+struct Updates : Component {
+    int updates = 0, fixed = 0, late = 0, gui = 0;
+    void update() override { ++updates; }
+};
+struct UpdatesToo : Updates {};  // inherits the override
+struct AllFour : Updates {
+    void fixedUpdate() override { ++fixed; }
+    void lateUpdate() override { ++late; }
+    void onGUI() override { ++gui; }
+};
+class Hidden : public Component {
+public:
+    int updates = 0;
+
+private:
+    void update() override { ++updates; }  // not visible from outside
+};
+struct Overloaded : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+    void update(int n) { updates += n; }
+};
+
+}  // namespace hooks
+
+TEST_F(LifecycleTest, FrameHooksAreSkippedOnlyWhereTheTypeKeepsTheEmptyOnes) {
+    using C = Component;
+    struct Case {
+        const char* type;
+        std::uint8_t hooks, expected;
+    };
+    const Case cases[] = {
+        {"Plain", C::hooksOf<hooks::Plain>(), 0},
+        {"Updates", C::hooksOf<hooks::Updates>(), C::kUpdate},
+        {"UpdatesToo", C::hooksOf<hooks::UpdatesToo>(), C::kUpdate},
+        {"AllFour", C::hooksOf<hooks::AllFour>(), C::kAllHooks},
+        {"Hidden", C::hooksOf<hooks::Hidden>(), C::kUpdate},          // unseen: assumed overridden
+        {"Overloaded", C::hooksOf<hooks::Overloaded>(), C::kUpdate},  // ambiguous: assumed overridden
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.hooks, c.expected) << c.type;
+
+    // Every overridden hook still runs, on the component and on its clone.
+    auto& go = world.createObject("a");
+    auto& all = go.addComponent<hooks::AllFour>();
+    auto& inherited = go.addComponent<hooks::UpdatesToo>();
+    auto& hidden = go.addComponent<hooks::Hidden>();
+    auto& overloaded = go.addComponent<hooks::Overloaded>();
+    auto& copy = world.instantiate(go);
+    frames(world, 3);
+    EXPECT_EQ(all.updates, 3);
+    EXPECT_EQ(all.late, 3);
+    EXPECT_EQ(all.gui, 3);
+    EXPECT_GT(all.fixed, 0);
+    EXPECT_EQ(inherited.updates, 3);
+    EXPECT_EQ(hidden.updates, 3);
+    EXPECT_EQ(overloaded.updates, 3);
+    EXPECT_EQ(copy.getComponent<hooks::AllFour>()->late, 3);
+    EXPECT_EQ(copy.getComponent<hooks::UpdatesToo>()->updates, 3);
+}
