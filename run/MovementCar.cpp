@@ -88,6 +88,8 @@ void MovementCar::start() {
     touchObjects = false;
     if (!rigidBody) engine::log::error("MovementCar: \"{}\" has no rigid body; the cart cannot move", name());
 
+    pushStep_ = engine::Time::fixedDeltaTime();
+
     // 3. Under way at once, with the run's gravity.
     DataGame& data = *dataGame;
     if (auto* rb = rigidBody.get()) rb->setVelocity({data.minSpeed(), 0, 0});
@@ -151,15 +153,22 @@ void MovementCar::update() {
 
     engine::Rigidbody* rb = rigidBody.get();
     if (JumpCar) {
-        if (rb && dataGame) rb->addForce(dataGame->forceJump(), engine::ForceMode::Acceleration);
+        if (rb && dataGame) push(*rb, dataGame->forceJump());
         JumpCar = false;
     } else if (jumpCarRamps) {
         animationParticles = true;
         jumpCarRamps = false;
-        if (rb && dataGame) rb->addForce(dataGame->forceJumpInRamps(), engine::ForceMode::Acceleration);
+        if (rb && dataGame) push(*rb, dataGame->forceJumpInRamps());
     }
 
     applyStallAndMud();
+}
+
+// A push is an acceleration over one physics step of the ride. Slow motion shortens the step
+// twentyfold, and the same acceleration over its step would leave the cart a hop of a few
+// centimetres: the push gives the velocity change of the ride's own step whatever the step.
+void MovementCar::push(engine::Rigidbody& rb, Vector3 acceleration) {
+    rb.addForce(acceleration * pushStep_, engine::ForceMode::VelocityChange);
 }
 
 // --- input ----------------------------------------------------------------------------------
