@@ -113,6 +113,8 @@ TEST_F(CartContacts, TheStartTurboSmashesObstaclesWithoutSlowingTheCart) {
 
 TEST_F(CartContacts, ALongFallSmashesWhatTheCartLandsOn) {
     ride();
+    // A plain hop comes down within 0.7 s: this one goes high enough for a long fall.
+    data->baseData.forceJump.y = 2600;
     keyDown();
     run(1);
     keyUp();

@@ -1,3 +1,4 @@
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,8 +64,9 @@ TEST_F(MovementCharacterRunningTest, StartsAheadOfThePointOnTheGroundAndRunsAlon
 TEST_F(MovementCharacterRunningTest, KeyCarrierRunsTenBelowTheCartsSpeed) {
     MovementCharacterRunning& key = run(*s.keyRunner, engine::Vector3(0, 1, 0));
     frames(world, 1);
-    EXPECT_FLOAT_EQ(key.velocityCharacter, 35);
-    EXPECT_TRUE(capture.contains("PR_KEY velocityCharacter = 35"));
+    const float carrier = s.data->minSpeed() - 10;
+    EXPECT_FLOAT_EQ(key.velocityCharacter, carrier);
+    EXPECT_TRUE(capture.contains(fmt::format("PR_KEY velocityCharacter = {}", carrier)));
     s.data->setMinSpeed(60);
     frames(world, 2);
     EXPECT_FLOAT_EQ(key.velocityCharacter, 50);

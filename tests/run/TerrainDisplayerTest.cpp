@@ -26,7 +26,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kSpeed = 45;  // the cart's speed, units per second
+constexpr float kSpeed = 66;  // the cart's cruising speed in the shipped tuning, units per second
 
 class TerrainDisplayerTest : public ::testing::Test {
 protected:
@@ -241,9 +241,11 @@ TEST_F(TerrainDisplayerTest, AMinuteOfRidingKeepsGroundAheadReleasesItBehindAndS
     const float dt = 1.0f / 60;
     // Between two looks the view moves on by at most one pass and a frame.
     const float between = kSpeed * (TerrainDisplayer::kRecheckSeconds + 2 * dt);
-    // Behind the view things go when the ground is next extended: at most a piece (60 long
-    // in this mode, plus a corner's width and gap) and a look later.
-    const float behind = 100 + 60 + between + 10;
+    // Behind the view things go when the ground is next extended: at most a piece (the
+    // longest of this mode, plus a corner's width and gap) and a look later.
+    float piece = 0;
+    for (const TerrainRule& r : displayer->Rules) piece = std::max(piece, r.MeshLength);
+    const float behind = 100 + piece + between + 10;
     std::size_t mostPieces = 0, mostEntries = 0, mostSpawned = 0, entriesAt30 = 0, objectsAt30 = 0, mostObjects = 0;
     float worstAhead = std::numeric_limits<float>::infinity(), worstGroundBehind = 0, worstPropBehind = 0;
     for (int frame = 1; frame <= 60 * 60; ++frame) {
