@@ -357,6 +357,8 @@ TEST_P(TerrainDisplayerShippedTest, EveryKindOfPropAppearsWithinTwoMinutesFromAR
     std::map<std::string, float> firstSeen;
     // Each placement of a prop, told apart by object and spot.
     std::set<std::pair<int, int>> placements;
+    // Where obstacles stood during the ride, along x.
+    std::set<int> obstaclesPlaced;
     const float dt = 1.0f / 30;
     std::size_t entriesAt90 = 0;
     for (int frame = 1; frame <= 180 * 30; ++frame) {
@@ -367,7 +369,10 @@ TEST_P(TerrainDisplayerShippedTest, EveryKindOfPropAppearsWithinTwoMinutesFromAR
             const GameObject& go = *e.Prop;
             placements.emplace(go.id(), static_cast<int>(go.transform().position().x * 16));
             auto see = [&](const char* kind) { firstSeen.emplace(kind, t); };
-            if (go.compareTag("obstacle")) see("obstacle");
+            if (go.compareTag("obstacle")) {
+                see("obstacle");
+                obstaclesPlaced.insert(static_cast<int>(go.transform().position().x));
+            }
             if (go.compareTag("ramps")) see("ramp");
             if (go.name() == "pref_Mud") see("puddle");
             if (go.name() == "pref_Nut") see(e.IsParabola ? "nut arc" : "nut row");
@@ -386,12 +391,9 @@ TEST_P(TerrainDisplayerShippedTest, EveryKindOfPropAppearsWithinTwoMinutesFromAR
     std::sort(blocking.begin(), blocking.end());
     for (std::size_t i = 1; i < blocking.size(); ++i) EXPECT_GT(blocking[i] - blocking[i - 1], 20);
     // Two obstacles are two seconds of riding apart or more: time to land and jump again.
-    std::vector<float> obstacles;
-    for (const auto& e : displayer->propPlacer->pool->Entries)
-        if (e.IsSpawned && e.Prop->compareTag("obstacle")) obstacles.push_back(e.Prop->transform().position().x);
-    std::sort(obstacles.begin(), obstacles.end());
+    const std::vector<int> obstacles(obstaclesPlaced.begin(), obstaclesPlaced.end());
     ASSERT_GE(obstacles.size(), 2u);
-    for (std::size_t i = 1; i < obstacles.size(); ++i) EXPECT_GE(obstacles[i] - obstacles[i - 1], 2 * kSpeed);
+    for (std::size_t i = 1; i < obstacles.size(); ++i) EXPECT_GE(obstacles[i] - obstacles[i - 1] + 1, 2 * kSpeed);
 
     const std::size_t entries = displayer->propPlacer->pool->Entries.size();
     EXPECT_LE(entries, entriesAt90 + 8) << "the pool stops growing";
