@@ -78,6 +78,10 @@ void MovementAliens::keepWithinReach() {
     engine::Vector3 p = transform().position();
     if (distanceToCar() > maxDangerDistancia) {
         p.x = cartPos.x - maxDangerDistancia / 2;
+        // Brought back at the cart's height as well: a group left far above or below the
+        // ground (over ground already released, or sunk under a hill) would find no ground
+        // within its ray again and never get back to the chase.
+        p.y = cartPos.y;
         transform().setPosition(p);
     } else if (p.x >= cartPos.x + kMaxLead) {
         p.x = cartPos.x + kMaxLead;
