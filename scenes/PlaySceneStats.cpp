@@ -31,6 +31,7 @@ constexpr DataGame::powerUpType kPickups[] = {DataGame::PT_TURBO_INVENCIBILITY, 
                                               DataGame::PT_MAGNETISM};
 
 constexpr float kNotInForce = -2;
+constexpr float kSeamNudge = 0.001f;
 // The power-ups counted when they come into force, and their figures.
 constexpr struct {
     DataGame::powerUpType type;
@@ -129,9 +130,17 @@ void PlaySceneStats::observePowerUps() {
 // volumes included.
 void PlaySceneStats::castGroundRay(MovementCar& car) {
     engine::Transform* origin = car.centerMass.get();
-    auto hit = engine::Physics::get().raycast(origin ? origin->position() : car.transform().position(),
-                                              -car.transform().up(), engine::Physics::kInfinity,
-                                              engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Collide);
+    const engine::Vector3 from = origin ? origin->position() : car.transform().position();
+    const engine::Vector3 down = -car.transform().up();
+    engine::Physics& physics = engine::Physics::get();
+    auto cast = [&](engine::Vector3 at) {
+        return physics.raycast(at, down, engine::Physics::kInfinity, engine::Physics::kDefaultRaycastLayers,
+                               engine::QueryTriggers::Collide);
+    };
+    auto hit = cast(from);
+    // A ray that runs exactly along the edge two ground triangles share can slip between
+    // them; the same ray a millimetre along the track tells that from nothing below.
+    if (!hit) hit = cast(from + engine::Vector3(kSeamNudge, 0, 0));
     groundDistance_ = hit ? hit->distance : -1;
     groundObject_.reset(hit ? hit->gameObject() : nullptr);
 }
