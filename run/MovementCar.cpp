@@ -238,6 +238,14 @@ void MovementCar::takeOff() {
 // --- speed ----------------------------------------------------------------------------------
 
 Vector3 MovementCar::travelDirection(Vector3 v) const {
+    // A cart all but stopped by a stall has no direction of its own left, only what the last
+    // frames of the stall and gravity leave (mostly downwards): it sets off along the ground,
+    // not into it.
+    if (v.magnitude() < kStoppedSpeed) {
+        const Vector3 n = hitObject() ? hit.normal.normalized() : Vector3::up();
+        const Vector3 along = Vector3::right() - n * Vector3::Dot(Vector3::right(), n);
+        return along.sqrMagnitude() > 0 ? along.normalized() : Vector3::right();
+    }
     if (v.x < 0) v.x = 0.8f;  // never rolls backwards
     const Vector3 n = v.normalized();
     if (n.y < -0.9f && !Ascendent && hitDistance_ < 35)
@@ -245,7 +253,6 @@ Vector3 MovementCar::travelDirection(Vector3 v) const {
     else if (n.y > 0.5f && !Ascendent)
         v.y = 0;  // a steep climb outside a jump is levelled
     const Vector3 direction = v.normalized();
-    // A cart brought to a standstill (a stall) has no direction left: it sets off forwards.
     return direction == Vector3::zero() ? Vector3::right() : direction;
 }
 

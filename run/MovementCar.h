@@ -55,6 +55,8 @@ public:
     // Height of the ground ray's origin above the ground when the cart stands on it; the
     // sticking pull draws the cart down to it.
     static constexpr float kStandHeight = 1.1f;
+    // Below this speed a velocity has no direction worth keeping (the end of a stall).
+    static constexpr float kStoppedSpeed = 0.5f;
 
     // --- references set with the cart's content -------------------------------------------
     engine::Ref<engine::WheelCollider> WheelFrontLeft, WheelBackLeft, WheelFrontRight, WheelBackRight;

@@ -85,6 +85,24 @@ TEST_F(CartDriving, APressNearTheGroundTakesOffWithOnePush) {
     EXPECT_GT(height(), 1.2f);
 }
 
+TEST_F(CartDriving, ATakeOffInSlowMotionGetsTheSameLift) {
+    ground();
+    makeCart();
+    run(30);
+    endStartTurbo();
+    const float push = data->forceJump().y * engine::Time::fixedDeltaTime();
+    // Slow motion: a twentieth of the physics step and half the time scale.
+    engine::Time::setFixedDeltaTime(0.001f);
+    engine::Time::setTimeScale(0.5f);
+    keyDown();
+    run(1);
+    ASSERT_TRUE(car->Ascendent);
+    ASSERT_TRUE(runUntil([&] { return rb->velocity().y > 0.5f; }, 5));
+    EXPECT_NEAR(rb->velocity().y, heldAlong(push), fallInAStep() + 0.5f) << "not a twentieth of it";
+    engine::Time::setTimeScale(1);
+    engine::Time::setFixedDeltaTime(0.02f);
+}
+
 TEST_P(PressHeight, APressTakesOffBelowTheFloorDistanceAndSpinsAboveIt) {
     const PressCase c = GetParam();
     hover(3);

@@ -57,7 +57,7 @@ TEST_F(MovementCharacterRunningTest, StartsAheadOfThePointOnTheGroundAndRunsAlon
     seconds(world, 1);
     EXPECT_FALSE(wado.isStarting);
     EXPECT_NEAR(at(wado).y, 1, 0.01);
-    EXPECT_NEAR(at(wado).x, 110 + 35, 1.0);
+    EXPECT_NEAR(at(wado).x, 110 + wado.velocityCharacter, 1.0);
     EXPECT_EQ(wado.animator.get(), wado.gameObject().transform().find("Model")->gameObject().getComponent<engine::Animator>());
 }
 
