@@ -26,7 +26,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kSpeed = 66;  // the cart's cruising speed in the shipped tuning, units per second
+constexpr float kSpeed = 70;  // the cart's cruising speed in the shipped tuning, units per second
 
 class TerrainDisplayerTest : public ::testing::Test {
 protected:
