@@ -95,7 +95,13 @@ void BotPlayer::onGround(const BotView& v, engine::QueueInputSource& queue) {
     bool hazard = (v.obstacleAhead > 0 && v.obstacleAhead < lead) || (v.mudAhead > 0 && v.mudAhead < lead);
     // A landing needs a few frames on the ground to be judged before the next take-off.
     bool settled = v.time - groundSince_ >= 0.15f;
-    if (hazard || (settled && v.time >= nextTrick_)) takeOff(v, queue);
+    // A power-up is taken as a person would: one hanging high is jumped for, one within
+    // reach of the riding cart is ridden through, without a trick jump over it.
+    const bool pickupNear = v.pickupAhead > 0 && v.pickupAhead < speed * pickupWatch;
+    const bool pickupHigh = v.pickupHeight > pickupReach;
+    bool pickup = pickupNear && pickupHigh && v.pickupAhead < speed * pickupLead;
+    if (pickupNear && !pickup) settled = false;  // no trick jump over it meanwhile
+    if (hazard || pickup || (settled && v.time >= nextTrick_)) takeOff(v, queue);
 }
 
 void BotPlayer::takeOff(const BotView& v, engine::QueueInputSource& queue) {

@@ -26,6 +26,11 @@ public:
     float maxTrickGap = 1.8f;
     // An obstacle or puddle closer than this many seconds of travel is jumped over.
     float jumpLead = 0.3f;
+    // Pickups within this many seconds of travel are aimed for; one hanging higher than
+    // pickupReach over the ground is jumped for pickupLead seconds before the cart gets there.
+    float pickupWatch = 1.2f;
+    float pickupReach = 4.5f;
+    float pickupLead = 0.25f;
     // Pixels of a pose swipe (the cart needs more than 100 along one axis).
     float swipeLength = 160;
 

@@ -40,6 +40,23 @@ void lookAhead(const PlaySceneStats& stats, BotView& v) {
     }
 }
 
+// The nearest power-up pickup ahead and how high it hangs over the ground under the cart.
+void lookForPickups(const MovementCar& car, BotView& v) {
+    DataGame* data = DataGame::instance();
+    if (!data) return;
+    const float groundY = car.getHitCar().y;
+    for (const auto& entry : data->PowerUpsTypes) {
+        const engine::GameObject* pickup = entry ? entry->pickup() : nullptr;
+        if (!pickup || !pickup->activeInHierarchy()) continue;
+        const engine::Vector3 at = pickup->transform().position();
+        const float ahead = at.x - v.cartPosition.x;
+        if (ahead > 0 && ahead < v.pickupAhead) {
+            v.pickupAhead = ahead;
+            v.pickupHeight = at.y - groundY;
+        }
+    }
+}
+
 }  // namespace
 
 BotView BotView::observe(engine::World& world) {
@@ -67,5 +84,6 @@ BotView BotView::observe(engine::World& world) {
     v.inMud = car->decelerateObstacle;
     v.onRope = car->carInRope;
     lookAhead(*stats, v);
+    lookForPickups(*car, v);
     return v;
 }

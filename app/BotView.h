@@ -38,6 +38,10 @@ struct BotView {
     float obstacleAhead = kNone;
     float mudAhead = kNone;
     float rampAhead = kNone;
+    // The nearest power-up pickup ahead along x (kNone: none) and its height over the ground
+    // under the cart.
+    float pickupAhead = kNone;
+    float pickupHeight = 0;
 
     // The ride of the world as it stands after the last frame; not riding when the scene
     // has no cart.

@@ -186,6 +186,7 @@ void applyDevSetup() {
     save->player_nuts = 100000;
     save->magnetLevel = 4;
     save->turboLevel = 4;
+    save->bulletTimeLevel = 4;
     for (int i = 0; i < static_cast<int>(save->piecesOfCar.size()); ++i) save->addNewCarBought(i);
     SSaveLoad::save();
 }

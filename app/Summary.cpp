@@ -21,6 +21,9 @@
 
 namespace {
 
+// The figures of the props met are kept under this prefix and printed as one object.
+constexpr const char* kPropsMet = "propsMet.";
+
 // FNV-1a over the exact bytes of what it is fed.
 class Hasher {
 public:
@@ -139,6 +142,10 @@ void Summary::observe(engine::World& world) {
         aliensCaught = stats->aliensCaught();
         aliensCaughtFrame = stats->aliensCaughtFrame();
         aliensCaughtSeconds = aliensCaught ? stats->aliensCaughtSeconds() : -1;
+        for (int k = 0; k < PlaySceneStats::kPropKindCount; ++k) {
+            auto kind = static_cast<PlaySceneStats::PropKind>(k);
+            figures[std::string(kPropsMet) + PlaySceneStats::propKindName(kind)] = stats->propsMet(kind);
+        }
         if (stats->hasNuts()) nuts = stats->nuts();
         if (stats->hasDistance()) distance = stats->distance();
     } else {
@@ -182,6 +189,13 @@ std::string Summary::toJson() const {
     j["powerUps"] = {{"turbo", figure(PlaySceneStats::TurboTaken)},
                      {"slowMotion", figure(PlaySceneStats::SlowMotionTaken)},
                      {"magnet", figure(PlaySceneStats::MagnetTaken)}};
+    nlohmann::ordered_json met = nlohmann::ordered_json::object();
+    for (int k = 0; k < PlaySceneStats::kPropKindCount; ++k) {
+        const char* name = PlaySceneStats::propKindName(static_cast<PlaySceneStats::PropKind>(k));
+        auto it = figures.find(std::string(kPropsMet) + name);
+        met[name] = it == figures.end() ? 0 : it->second;
+    }
+    j["propsMet"] = met;
     j["aliensCaught"] = aliensCaught;
     j["aliensCaughtFrame"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtFrame) : nlohmann::ordered_json();
     j["aliensCaughtSeconds"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtSeconds) : nlohmann::ordered_json();

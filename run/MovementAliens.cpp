@@ -62,7 +62,17 @@ void MovementAliens::fixedUpdate() {
 void MovementAliens::followGround(float dt) {
     engine::Transform& t = transform();
     auto ground = engine::Physics::get().raycast(t.position(), -t.up(), kGroundRayLength, layerMask);
-    if (!ground) return;
+    if (!ground) {
+        // Nothing below: the group has sunk under a hill or been left far above the ground.
+        // Without ground it would fly on at that height and never reach the cart; it comes
+        // up (or down) to the cart's height, where the ground it rides is.
+        if (const engine::GameObject* c = car.get()) {
+            engine::Vector3 p = t.position();
+            p.y = c->transform().position().y;
+            t.setPosition(p);
+        }
+        return;
+    }
     hit = *ground;
     const engine::Quaternion upright = engine::Quaternion::FromToRotation(t.up(), hit.normal) * t.rotation();
     t.setRotation(engine::Quaternion::Slerp(t.rotation(), upright, 15 * dt));
@@ -78,6 +88,8 @@ void MovementAliens::keepWithinReach() {
     engine::Vector3 p = transform().position();
     if (distanceToCar() > maxDangerDistancia) {
         p.x = cartPos.x - maxDangerDistancia / 2;
+        // Brought back at the cart's height as well, near the ground that lies there.
+        p.y = cartPos.y;
         transform().setPosition(p);
     } else if (p.x >= cartPos.x + kMaxLead) {
         p.x = cartPos.x + kMaxLead;

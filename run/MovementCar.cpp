@@ -88,6 +88,8 @@ void MovementCar::start() {
     touchObjects = false;
     if (!rigidBody) engine::log::error("MovementCar: \"{}\" has no rigid body; the cart cannot move", name());
 
+    pushStep_ = engine::Time::fixedDeltaTime();
+
     // 3. Under way at once, with the run's gravity.
     DataGame& data = *dataGame;
     if (auto* rb = rigidBody.get()) rb->setVelocity({data.minSpeed(), 0, 0});
@@ -151,15 +153,22 @@ void MovementCar::update() {
 
     engine::Rigidbody* rb = rigidBody.get();
     if (JumpCar) {
-        if (rb && dataGame) rb->addForce(dataGame->forceJump(), engine::ForceMode::Acceleration);
+        if (rb && dataGame) push(*rb, dataGame->forceJump());
         JumpCar = false;
     } else if (jumpCarRamps) {
         animationParticles = true;
         jumpCarRamps = false;
-        if (rb && dataGame) rb->addForce(dataGame->forceJumpInRamps(), engine::ForceMode::Acceleration);
+        if (rb && dataGame) push(*rb, dataGame->forceJumpInRamps());
     }
 
     applyStallAndMud();
+}
+
+// A push is an acceleration over one physics step of the ride. Slow motion shortens the step
+// twentyfold, and the same acceleration over its step would leave the cart a hop of a few
+// centimetres: the push gives the velocity change of the ride's own step whatever the step.
+void MovementCar::push(engine::Rigidbody& rb, Vector3 acceleration) {
+    rb.addForce(acceleration * pushStep_, engine::ForceMode::VelocityChange);
 }
 
 // --- input ----------------------------------------------------------------------------------
@@ -229,6 +238,14 @@ void MovementCar::takeOff() {
 // --- speed ----------------------------------------------------------------------------------
 
 Vector3 MovementCar::travelDirection(Vector3 v) const {
+    // A cart all but stopped by a stall has no direction of its own left, only what the last
+    // frames of the stall and gravity leave (mostly downwards): it sets off along the ground,
+    // not into it.
+    if (v.magnitude() < kStoppedSpeed) {
+        const Vector3 n = hitObject() ? hit.normal.normalized() : Vector3::up();
+        const Vector3 along = Vector3::right() - n * Vector3::Dot(Vector3::right(), n);
+        return along.sqrMagnitude() > 0 ? along.normalized() : Vector3::right();
+    }
     if (v.x < 0) v.x = 0.8f;  // never rolls backwards
     const Vector3 n = v.normalized();
     if (n.y < -0.9f && !Ascendent && hitDistance_ < 35)
@@ -236,7 +253,6 @@ Vector3 MovementCar::travelDirection(Vector3 v) const {
     else if (n.y > 0.5f && !Ascendent)
         v.y = 0;  // a steep climb outside a jump is levelled
     const Vector3 direction = v.normalized();
-    // A cart brought to a standstill (a stall) has no direction left: it sets off forwards.
     return direction == Vector3::zero() ? Vector3::right() : direction;
 }
 

@@ -52,6 +52,11 @@ enum class ComboEnum : std::int32_t;
 class MovementCar : public engine::Behaviour, public RidersCart, public MovementCarValues {
 public:
     enum carDirection : int { CD_FRONT = 0, CD_BACK = 1 };
+    // Height of the ground ray's origin above the ground when the cart stands on it; the
+    // sticking pull draws the cart down to it.
+    static constexpr float kStandHeight = 1.1f;
+    // Below this speed a velocity has no direction worth keeping (the end of a stall).
+    static constexpr float kStoppedSpeed = 0.5f;
 
     // --- references set with the cart's content -------------------------------------------
     engine::Ref<engine::WheelCollider> WheelFrontLeft, WheelBackLeft, WheelFrontRight, WheelBackRight;
@@ -188,6 +193,8 @@ public:
     void checkInvencibilityAndSpeed();
 
 private:
+    // Take-off and ramp pushes.
+    void push(engine::Rigidbody& rb, engine::Vector3 acceleration);
     // Set-up helpers.
     void wireActors();
     void handOverCarValues();
@@ -235,4 +242,5 @@ private:
     void stopSparks(bool first, bool second);
 
     float hitDistance_ = 0;  // the last ground distance
+    float pushStep_ = 0.02f; // the physics step of the ride, taken at the start
 };

@@ -173,9 +173,13 @@ void MovementCar::hitObstacle(engine::GameObject& obstacle) {
     if (!smashed) {
         if (o) o->destroyObject();
         if (Ascendent) {
+            // A cart that hits an obstacle on its way up is brought down to stand on the
+            // ground there: its ray origin at standing height above the ground, not in it
+            // (with the wheels under the surface it would fall through the world).
             engine::Transform& t = transform();
             const engine::Vector3 p = t.position();
-            t.setPosition({p.x, hit.point.y, p.z});
+            const float originBelowBody = centerMass ? p.y - centerMass->position().y : 0.0f;
+            t.setPosition({p.x, hit.point.y + kStandHeight + originBelowBody, p.z});
         }
         if (auto* riders = animatorCharacteres.get()) riders->removeCharacterInCar();
         if (!SoundCrashCar.empty()) {

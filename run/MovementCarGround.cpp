@@ -16,8 +16,6 @@ using engine::Vector3;
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
-// The ray origin is drawn down to this height above the ground.
-constexpr float kStickHeight = 1.1f;
 }  // namespace
 
 void MovementCar::rayCarToFloor() {
@@ -35,7 +33,7 @@ void MovementCar::rayCarToFloor() {
 void MovementCar::stickingCar() {
     engine::Transform& t = transform();
     const Vector3 p = t.position();
-    const Vector3 target{p.x, p.y + kStickHeight - hitDistance_, p.z};
+    const Vector3 target{p.x, p.y + kStandHeight - hitDistance_, p.z};
     const float rate = dataGame ? dataGame->stickingCarValue() : 0.0f;
     t.setPosition(Vector3::Slerp(p, target, engine::Time::deltaTime() * rate));
 }

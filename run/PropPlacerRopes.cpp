@@ -81,7 +81,9 @@ void PropPlacer::generateRope() {
             rope->setRotation(engine::Quaternion::Euler(0, 0, angle));
             const float length = diff.magnitude();
             rope->setLocalScale({length / kRopeMeshLength, 1, 10});
-            if (cube) cube->setLocalScale({length / kRopeMeshLength, 1, 1});
+            // The grind box hangs under the rope and is stretched with it: its own scale
+            // stays whole along the rope, or it would be stretched a second time.
+            if (cube) cube->setLocalScale({1, 1, 1});
         }
         if (!posts.empty())
             if (engine::Transform* rope = posts.back()->transform().find(kRopeName)) rope->gameObject().setActive(false);

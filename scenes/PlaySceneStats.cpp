@@ -10,6 +10,8 @@
 #include "run/MovementAliens.h"
 #include "run/MovementCar.h"
 #include "run/Objects.h"
+#include "run/PropPlacer.h"
+#include "run/PropPlacerPool.h"
 #include "run/TerrainDisplayer.h"
 #include "run/recollectNuts.h"
 
@@ -21,7 +23,15 @@ constexpr const char* kFigureNames[PlaySceneStats::kFigureCount] = {
     "groundRayMisses",
 };
 
+constexpr const char* kPropKindNames[PlaySceneStats::kPropKindCount] = {
+    "ramps", "endRamps", "ropes", "mud", "obstacles", "posts", "nuts", "turbo", "slowMotion", "magnet",
+};
+// The pickups on the track, in the order of the stats' pickup kinds.
+constexpr DataGame::powerUpType kPickups[] = {DataGame::PT_TURBO_INVENCIBILITY, DataGame::PT_BULLET_TIME,
+                                              DataGame::PT_MAGNETISM};
+
 constexpr float kNotInForce = -2;
+constexpr float kSeamNudge = 0.001f;
 // The power-ups counted when they come into force, and their figures.
 constexpr struct {
     DataGame::powerUpType type;
@@ -40,6 +50,10 @@ PlaySceneStats* PlaySceneStats::instance() {
 
 const char* PlaySceneStats::figureName(Figure figure) {
     return figure >= 0 && figure < kFigureCount ? kFigureNames[figure] : "unknown";
+}
+
+const char* PlaySceneStats::propKindName(PropKind kind) {
+    return kind >= 0 && kind < kPropKindCount ? kPropKindNames[kind] : "unknown";
 }
 
 void PlaySceneStats::awake() { gameObject().world().registerInstance(*this); }
@@ -116,10 +130,74 @@ void PlaySceneStats::observePowerUps() {
 // volumes included.
 void PlaySceneStats::castGroundRay(MovementCar& car) {
     engine::Transform* origin = car.centerMass.get();
-    auto hit = engine::Physics::get().raycast(origin ? origin->position() : car.transform().position(),
-                                              -car.transform().up(), engine::Physics::kInfinity,
-                                              engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Collide);
+    const engine::Vector3 from = origin ? origin->position() : car.transform().position();
+    const engine::Vector3 down = -car.transform().up();
+    engine::Physics& physics = engine::Physics::get();
+    auto cast = [&](engine::Vector3 at) {
+        return physics.raycast(at, down, engine::Physics::kInfinity, engine::Physics::kDefaultRaycastLayers,
+                               engine::QueryTriggers::Collide);
+    };
+    auto hit = cast(from);
+    // A ray that runs exactly along the edge two ground triangles share can slip between
+    // them; the same ray a millimetre along the track tells that from nothing below.
+    if (!hit) hit = cast(from + engine::Vector3(kSeamNudge, 0, 0));
     groundDistance_ = hit ? hit->distance : -1;
+    groundObject_.reset(hit ? hit->gameObject() : nullptr);
+}
+
+void PlaySceneStats::meet(PropKind kind, const engine::GameObject* what) {
+    auto k = static_cast<std::size_t>(kind);
+    if (what && what == lastMet_[k]) return;
+    lastMet_[k] = what;
+    ++propsMet_[k];
+}
+
+// What the cart met since the last frame: what its ground ray lands on (ramps, their launch
+// edges, ropes and so the posts that hold them), what it touches (mud, obstacles), and the
+// nuts and pickups that were taken off the track.
+void PlaySceneStats::observeMeetings(MovementCar& car) {
+    if (const engine::GameObject* below = groundObject_.get()) {
+        if (below->compareTag("ramps")) {
+            // The deck is a part of the ramp's model; the ramp is the prop it belongs to.
+            const engine::Transform* root = &below->transform();
+            for (const engine::Transform* up = root->parent(); up; up = up->parent())
+                if (up->gameObject().compareTag("ramps")) root = up;
+            meet(Ramps, &root->gameObject());
+        } else if (below->compareTag("endRamps")) {
+            meet(EndRamps, below);
+        } else if (below->compareTag("rope")) {
+            const engine::Transform* rope = &below->transform();
+            if (below->name() != PropPlacer::kRopeName && rope->parent()) rope = rope->parent();
+            meet(Ropes, &rope->gameObject());
+            if (const engine::Transform* post = rope->parent()) meet(Posts, &post->gameObject());
+        }
+    }
+    if (car.decelerateObstacle && !cart_.inMud) meet(Mud, nullptr);
+    const Objects* obstacle = car.objToDestroy.get();
+    if (obstacle && obstacle->detectObject && (obstacle != cart_.obstacle || !cart_.obstacleSmashed))
+        meet(Obstacles, nullptr);
+
+    if (TerrainDisplayer* displayer = track(); displayer && displayer->propPlacer && displayer->propPlacer->pool) {
+        const auto& entries = displayer->propPlacer->pool->Entries;
+        if (propOut_.size() > entries.size()) propOut_.clear();  // the pool was emptied
+        propOut_.resize(entries.size(), 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const engine::GameObject* prop = entries[i].Prop.get();
+            const bool out = prop && prop->activeSelf();
+            if (propOut_[i] && !out && entries[i].IsSpawned && entries[i].PropType == PropPool::kNutName)
+                meet(Nuts, nullptr);
+            propOut_[i] = out;
+        }
+    }
+    if (DataGame* data = DataGame::instance()) {
+        for (std::size_t i = 0; i < std::size(kPickups); ++i) {
+            auto entry = data->getPowerUp(kPickups[i]);
+            const engine::GameObject* pickup = entry ? entry->pickup() : nullptr;
+            const bool out = pickup && pickup->activeSelf();
+            if (pickupOut_[i] && !out) meet(static_cast<PropKind>(TurboPickups + static_cast<int>(i)), nullptr);
+            pickupOut_[i] = out;
+        }
+    }
 }
 
 // What the cart's flags show: a jump starts when it rises, a stall when it stops after a
@@ -130,6 +208,7 @@ void PlaySceneStats::castGroundRay(MovementCar& car) {
 void PlaySceneStats::observeCart(MovementCar& car) {
     castGroundRay(car);
     if (groundDistance_ < 0 && !car.isGameOver) add(GroundRayMisses);
+    observeMeetings(car);
     if (car.Ascendent && !cart_.rising) add(Jumps);
     if (car.touchObjects && !cart_.stalled) add(Stalls);
     if (car.carInRope && !cart_.grinding) add(RopesGround);

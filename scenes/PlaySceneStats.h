@@ -41,6 +41,21 @@ public:
         kFigureCount
     };
 
+    // The kinds of thing on the track that the cart can meet.
+    enum PropKind : int {
+        Ramps,       // ridden onto
+        EndRamps,    // launched from
+        Ropes,       // ridden along
+        Mud,         // driven into
+        Obstacles,   // run into or smashed
+        Posts,       // whose rope the cart rode
+        Nuts,        // picked up, by the cart or its magnet
+        TurboPickups,
+        SlowMotionPickups,
+        MagnetPickups,
+        kPropKindCount
+    };
+
     // The stats of the current scene, or nullptr.
     static PlaySceneStats* instance();
     // The summary's key of a figure ("goodCombos"; the power-ups as "powerUps.turbo").
@@ -49,6 +64,11 @@ public:
     void awake() override;
     void start() override;
     void lateUpdate() override;
+
+    // The summary's key of a kind of prop ("endRamps").
+    static const char* propKindName(PropKind kind);
+    // How many things of a kind the cart met in this ride.
+    int propsMet(PropKind kind) const { return propsMet_[static_cast<std::size_t>(kind)]; }
 
     // Game code reports an event; from then on the figure counts reports only.
     void report(Figure figure, int count = 1);
@@ -88,6 +108,8 @@ private:
     void observeAliens();
     void observeCart(MovementCar& car);
     void castGroundRay(MovementCar& car);
+    void observeMeetings(MovementCar& car);
+    void meet(PropKind kind, const engine::GameObject* what);
 
     std::array<int, kFigureCount> counts_{};
     std::array<bool, kFigureCount> measured_{};
@@ -105,6 +127,15 @@ private:
     int nuts_ = -1;
     int distance_ = -1;
     float groundDistance_ = -1;
+    engine::Ref<engine::GameObject> groundObject_;  // what the ground ray met after the last frame
+
+    std::array<int, kPropKindCount> propsMet_{};
+    // The last thing of each kind met, so that a meeting over several frames counts once.
+    std::array<const engine::GameObject*, kPropKindCount> lastMet_{};
+    // Whether each prop of the placer's pool, and each power-up pickup, was out after the last
+    // frame: a nut or pickup that goes in while still placed has been picked up.
+    std::vector<char> propOut_;
+    std::array<bool, 3> pickupOut_{};
 
     // The ride's actors, found at the start.
     engine::Ref<engine::Component> aliens_;  // MovementAliens

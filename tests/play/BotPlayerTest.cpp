@@ -77,6 +77,31 @@ TEST(BotPlayer, JumpsAnObstacleCloseAheadAndLetsGoWhenTheRideEnds) {
     EXPECT_EQ(step(bot, over), Events{});
 }
 
+TEST(BotPlayer, GoesForAPowerUpByJumpingForAHighOneAndRidingThroughALowOne) {
+    struct Case {
+        const char* what;
+        float ahead, height;
+        Events events;
+    };
+    // 45 u/s: jumped for 0.25 s (about 11 units) before a pickup out of reach on the ground;
+    // a trick that is due waits while a pickup is coming.
+    const Case cases[] = {
+        {"a high one, still far", 40, 6, {}},
+        {"a high one, close", 10, 6, {"down"}},
+        {"a low one, close: ridden through", 10, 3, {}},
+        {"none coming: the trick that is due", BotView::kNone, 0, {"down"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotPlayer bot(1, {1280, 720});
+        BotView v = riding();
+        v.time = 10;  // a trick is due
+        v.pickupAhead = c.ahead;
+        v.pickupHeight = c.height;
+        EXPECT_EQ(step(bot, v), c.events);
+    }
+}
+
 TEST(BotPlayer, WithoutAJumpPossibleItDoesNotPress) {
     BotPlayer bot(1, {1280, 720});
     BotView v = riding();

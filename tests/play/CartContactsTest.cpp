@@ -111,8 +111,29 @@ TEST_F(CartContacts, TheStartTurboSmashesObstaclesWithoutSlowingTheCart) {
     EXPECT_TRUE(SGamePackageSaveNew::GetInstance()->tutorialState & TutorialData::COLISION);
 }
 
+TEST_F(CartContacts, ACartRisingIntoAnObstacleIsSetDownOnTheGroundAndRidesOnAfterTheStall) {
+    ride();
+    run(30);
+    keyDown();
+    run(1);
+    keyUp();
+    ASSERT_TRUE(runUntil([&] { return height() > 2; }, 30)) << "rising";
+    ASSERT_TRUE(car->Ascendent);
+    const float x = body->transform().position().x;
+    prop("pref_Trunk", "obstacle", {x + 3, 4, 0}, {1, 10, 8}).addComponent<Objects>();
+    ASSERT_TRUE(runUntil([&] { return car->touchObjects; }, 30)) << "crashed";
+    EXPECT_NEAR(height(), MovementCar::kStandHeight, 0.2f) << "standing on the ground, not in it";
+    // The stall ends and the cart sets off along the ground, not down into it.
+    ASSERT_TRUE(runUntil([&] { return !car->touchObjects; }, 90));
+    runSeconds(0.5f);
+    EXPECT_NEAR(height(), MovementCar::kStandHeight, 0.1f);
+    EXPECT_GT(rb->velocity().x, 0.99f * data->minSpeed());
+}
+
 TEST_F(CartContacts, ALongFallSmashesWhatTheCartLandsOn) {
     ride();
+    // A plain hop comes down within 0.7 s: this one goes high enough for a long fall.
+    data->baseData.forceJump.y = 2600;
     keyDown();
     run(1);
     keyUp();

@@ -73,15 +73,34 @@ TEST_F(CartDriving, APressNearTheGroundTakesOffWithOnePush) {
     ASSERT_EQ(combos->comboPlayingList.size(), 1u);
     EXPECT_EQ(combos->comboPlayingList[0], ComboEnum::CE_JUMP);
 
-    // One physics step of forceJump as an acceleration, then only gravity.
+    // One physics step of forceJump as an acceleration, the speed held along the new
+    // direction, then only gravity.
     const float push = data->forceJump().y * world.timeState().fixedDeltaTime;
     ASSERT_TRUE(runUntil([&] { return rb->velocity().y > 0.5f; }, 5));
-    EXPECT_NEAR(rb->velocity().y, push, 0.3f);
+    EXPECT_NEAR(rb->velocity().y, heldAlong(push), fallInAStep() + 0.3f);
     const float first = rb->velocity().y;
     run(6);
     EXPECT_LT(rb->velocity().y, first) << "no second push";
     EXPECT_NEAR(speed(), data->minSpeed(), 1e-3f);
     EXPECT_GT(height(), 1.2f);
+}
+
+TEST_F(CartDriving, ATakeOffInSlowMotionGetsTheSameLift) {
+    ground();
+    makeCart();
+    run(30);
+    endStartTurbo();
+    const float push = data->forceJump().y * engine::Time::fixedDeltaTime();
+    // Slow motion: a twentieth of the physics step and half the time scale.
+    engine::Time::setFixedDeltaTime(0.001f);
+    engine::Time::setTimeScale(0.5f);
+    keyDown();
+    run(1);
+    ASSERT_TRUE(car->Ascendent);
+    ASSERT_TRUE(runUntil([&] { return rb->velocity().y > 0.5f; }, 5));
+    EXPECT_NEAR(rb->velocity().y, heldAlong(push), fallInAStep() + 0.5f) << "not a twentieth of it";
+    engine::Time::setTimeScale(1);
+    engine::Time::setFixedDeltaTime(0.02f);
 }
 
 TEST_P(PressHeight, APressTakesOffBelowTheFloorDistanceAndSpinsAboveIt) {
@@ -158,7 +177,8 @@ TEST_P(SteepFall, ASteepFallIsFlattenedOnlyNearTheGround) {
     rb->setVelocity({1, -30, 0});
     run(1);
     const Vector3 v = rb->velocity();
-    EXPECT_NEAR(v.y / v.x, c.ratio, 0.5f);
+    // Gravity acts for a step on top of the flattening.
+    EXPECT_NEAR(v.y / v.x, c.ratio, 0.5f + fallInAStep());
     EXPECT_NEAR(v.magnitude(), data->minSpeed(), 1e-3f);
 }
 
@@ -199,7 +219,7 @@ TEST_F(CartDriving, ARampEndLaunchesTheCartWithOneRampPush) {
 
     const float push = data->forceJumpInRamps().y * world.timeState().fixedDeltaTime;
     ASSERT_TRUE(runUntil([&] { return rb->velocity().y > 0.5f; }, 5));
-    EXPECT_NEAR(rb->velocity().y, push, 0.4f);
+    EXPECT_NEAR(rb->velocity().y, heldAlong(push), fallInAStep() + 0.4f);
     float previous = rb->velocity().y;
     for (int i = 0; i < 20; ++i) {
         run(1);
@@ -214,6 +234,8 @@ TEST_F(CartDriving, AHeldPressSpinsAndTheLandingCountsTheTurns) {
     makeCart();
     run(30);
     endStartTurbo();
+    // A plain hop is too short for a whole turn: this one is launched high enough for it.
+    data->baseData.forceJump.y = 4400;
     keyDown();
     run(1);
     run(6);

@@ -4,6 +4,7 @@
 // props as trigger boxes, scripted input, and the cart itself laid out as the game lays it
 // out: a holder turned 90 degrees about y carrying the body, with its box, rigid body, four
 // wheels, the ray origin and the effect objects.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -262,6 +263,14 @@ protected:
 
     float speed() const { return rb->velocity().magnitude(); }
     float height() const { return car->getDistanceFloor(); }
+    // The vertical speed a push leaves a cart riding flat, once the speed control holds the
+    // speed at minSpeed along the new direction.
+    float heldAlong(float push) const {
+        const float s = data->minSpeed();
+        return push * s / std::hypot(s, push);
+    }
+    // What gravity takes off the vertical speed in one physics step.
+    float fallInAStep() const { return data->forceDownImpulse() * engine::Time::fixedDeltaTime(); }
 };
 
 }  // namespace cart_test

@@ -45,7 +45,7 @@ TEST_F(CartSetUp, TheChosenCartBringsItsValuesAndEveryActorFollowsIt) {
     run(1);
 
     EXPECT_EQ(data->baseData.minSpeed, base.minSpeed + 8);
-    EXPECT_EQ(data->baseData.forceJump.y, base.forceJump.y + 65);
+    EXPECT_EQ(data->baseData.forceJump.y, base.forceJump.y + 341);
     EXPECT_EQ(data->baseData.rotationCar, base.rotationCar + 50);
     EXPECT_EQ(car->lastDistance, 120);
     EXPECT_EQ(combos->pointsMultiplier, 1.8f);

@@ -135,12 +135,27 @@ TEST(PlaySummary, HoldsEveryFigureOfTheRide) {
           "powerUps", "aliensCaught", "aliensCaughtFrame", "aliensCaughtSeconds", "stateHash", "notMeasured"})
         EXPECT_TRUE(j.contains(key)) << key;
     for (const char* kind : {"turbo", "slowMotion", "magnet"}) EXPECT_TRUE(j["powerUps"].contains(kind)) << kind;
+    ASSERT_TRUE(j.contains("propsMet"));
+    for (const char* kind :
+         {"ramps", "endRamps", "ropes", "mud", "obstacles", "posts", "nuts", "turbo", "slowMotion", "magnet"})
+        EXPECT_TRUE(j["propsMet"][kind].is_number_integer()) << kind;
     EXPECT_EQ(j["seed"], 5);
     EXPECT_EQ(j["input"], "bot");
     EXPECT_EQ(j["frames"], 120);
     EXPECT_DOUBLE_EQ(j["simulatedSeconds"].get<double>(), 2.0);
     EXPECT_EQ(j["stateHash"].get<std::string>().size(), 16u);
     EXPECT_TRUE(j["notMeasured"].is_array());
+}
+
+TEST(PlaySummary, CountsThePropsTheCartMeets) {
+    TempFolder data;
+    HeadlessRide r = runHeadlessRide(ride(data, {"--autoplay", "--seed", "1", "--seconds", "20"}), kPlay);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    nlohmann::json j = nlohmann::json::parse(r.summary.toJson());
+    EXPECT_GT(j["propsMet"]["nuts"].get<int>(), 10) << "rows of nuts lie along the track from the start";
+    // Each rope the cart rides hangs from its own post, and every grind is on a rope met.
+    EXPECT_EQ(j["propsMet"]["posts"], j["propsMet"]["ropes"]);
+    EXPECT_GE(j["propsMet"]["ropes"].get<int>(), j["ropesGround"].get<int>());
 }
 
 TEST(PlaySummary, GoesToTheFileItNamesAndAnUnwritableFileFailsTheRun) {
@@ -167,6 +182,7 @@ TEST(PlayDev, SetsUpTheSaveAsTheDevelopmentMachineDoes) {
     EXPECT_EQ(save.player_nuts, 100000);
     EXPECT_EQ(save.magnetLevel, 4);
     EXPECT_EQ(save.turboLevel, 4);
+    EXPECT_EQ(save.bulletTimeLevel, 4);
     EXPECT_EQ(save.cars.size(), save.piecesOfCar.size());
 }
 

@@ -33,12 +33,17 @@ protected:
         return nullptr;
     }
 
-    // A clone of the prefab standing on the track's front edge, where the placer puts props
-    // (the cart rides at z 0, inside the ground's top band).
+    // A clone of the prefab standing where the placer puts props: on the ground line at the
+    // track's front edge, moved into the screen by its rule's offset (the cart rides at z 0,
+    // inside the ground's top band).
     engine::GameObject& place(const std::string& name, float x) {
         const engine::GameObject* p = prefab(name);
         EXPECT_NE(p, nullptr) << name;
-        return world.instantiate(*p, engine::Vector3(x, 0, loadPlaySceneValues(world).trackStart.z));
+        float z = loadPlaySceneValues(world).trackStart.z;
+        for (const auto& rule : displayer->PropRules)
+            for (const auto& clone : rule->ListPropsToClone)
+                if (clone && clone->name() == name) z = loadPlaySceneValues(world).trackStart.z + rule->Offset.z;
+        return world.instantiate(*p, engine::Vector3(x, 0, z));
     }
 
     // What the cart's ground ray meets straight down from `from`.

@@ -64,6 +64,7 @@ TEST_F(ManagerCharacterRunningTest, EachDrawRaisesTheKeyChanceUntilTheCarrierRun
 
 TEST_F(ManagerCharacterRunningTest, CertainKeyRunsAtTheFirstDrawAheadOfTheCartAndIsCaught) {
     play(false, false, 100);
+    s.standIn->speed = s.data->minSpeed();  // the carrier's pace is set by the cart's
     const float waited = until([&] { return s.manager->isKeyActive; }, 40);
     EXPECT_NEAR(waited, 30, 0.05);
     ASSERT_TRUE(shown(s.keyRunner));

@@ -1,3 +1,4 @@
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,15 +57,16 @@ TEST_F(MovementCharacterRunningTest, StartsAheadOfThePointOnTheGroundAndRunsAlon
     seconds(world, 1);
     EXPECT_FALSE(wado.isStarting);
     EXPECT_NEAR(at(wado).y, 1, 0.01);
-    EXPECT_NEAR(at(wado).x, 110 + 35, 1.0);
+    EXPECT_NEAR(at(wado).x, 110 + wado.velocityCharacter, 1.0);
     EXPECT_EQ(wado.animator.get(), wado.gameObject().transform().find("Model")->gameObject().getComponent<engine::Animator>());
 }
 
 TEST_F(MovementCharacterRunningTest, KeyCarrierRunsTenBelowTheCartsSpeed) {
     MovementCharacterRunning& key = run(*s.keyRunner, engine::Vector3(0, 1, 0));
     frames(world, 1);
-    EXPECT_FLOAT_EQ(key.velocityCharacter, 35);
-    EXPECT_TRUE(capture.contains("PR_KEY velocityCharacter = 35"));
+    const float carrier = s.data->minSpeed() - 10;
+    EXPECT_FLOAT_EQ(key.velocityCharacter, carrier);
+    EXPECT_TRUE(capture.contains(fmt::format("PR_KEY velocityCharacter = {}", carrier)));
     s.data->setMinSpeed(60);
     frames(world, 2);
     EXPECT_FLOAT_EQ(key.velocityCharacter, 50);

@@ -49,7 +49,7 @@ TEST_F(RidersValuesTest, RunnersAreCaughtSoonAndNotResentAtOnce) {
     auto& manager = world.createObject("Manager").addComponent<ManagerCharacterRunning>();
     ASSERT_TRUE(manager.loadValues(values));
     const float cart = data.minSpeed();
-    ASSERT_FLOAT_EQ(cart, 45);
+    ASSERT_GT(cart, 0);
     for (playerRunning who : {PR_WADO, PR_TULI}) {
         SCOPED_TRACE(who);
         auto& runner = world.createObject("Runner").addComponent<MovementCharacterRunning>();

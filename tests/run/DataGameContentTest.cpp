@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -15,19 +16,24 @@ TEST(DataGameContent, ShippedTuningHoldsWhatTheRunReliesOn) {
     EXPECT_EQ(capture.count(engine::log::Level::Error, ""), 0u);
 
     const DataGame::BaseData& b = dg.baseData;
-    EXPECT_EQ(b.minSpeed, 45);
-    EXPECT_FLOAT_EQ(b.forceDownImpulse, 1.8f);
-    EXPECT_EQ(b.rotationCar, 200);
+    // The aliens' top speed never falls below 65: the cart cruises a little faster.
+    EXPECT_GT(b.minSpeed, 65);
+    EXPECT_GT(b.forceDownImpulse, 0);
+    EXPECT_GT(b.rotationCar, 0);
     EXPECT_EQ(b.nutsValue, 100);
     EXPECT_EQ(b.stickingCarValue, 30);
     EXPECT_EQ(b.zoom, -18);
     EXPECT_EQ(b.zoomCharacter_1, -5);
     EXPECT_EQ(b.zoomCharacter_2, -10);
-    // A take-off push for one physics step against gravity (0, -forceDownImpulse, 0) should
-    // carry the cart upwards for well under a second.
-    float rise = b.forceJump.y * engine::Time::fixedDeltaTime() / b.forceDownImpulse;
-    EXPECT_GE(rise, 0.6f);
-    EXPECT_LE(rise, 0.9f);
+    // A take-off push for one physics step, with the speed held at minSpeed along the new
+    // direction, against gravity (0, -forceDownImpulse, 0): a hop of about a second in the
+    // air, and long enough for a half turn of spin after the spin's 0.2 s start.
+    const float push = b.forceJump.y * engine::Time::fixedDeltaTime();
+    const float up = push * b.minSpeed / std::hypot(b.minSpeed, push);
+    const float air = 2 * up / b.forceDownImpulse;
+    EXPECT_GE(air, 0.8f);
+    EXPECT_LE(air, 1.2f);
+    EXPECT_GT((air - 0.2f) * b.rotationCar, 180);
     EXPECT_GT(b.forceJumpInRamps.y, b.forceJump.y);
     EXPECT_LT(b.offSet.z, 0);  // the camera sits in front of the track, looking along +z
 

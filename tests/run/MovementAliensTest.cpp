@@ -109,6 +109,17 @@ TEST_F(MovementAliensTest, AFarCartPullsTheGroupToHalfTheDangerDistanceBehindInO
     EXPECT_FLOAT_EQ(groupX(), 0 - 150);
 }
 
+TEST_F(MovementAliensTest, AGroupWithoutGroundBelowComesToTheCartsHeight) {
+    // Sunk 600 under the ground, out of reach of its own ground ray.
+    make(45, 100);
+    group->transform().setPosition({-100, -600, 0});
+    steps(1);
+    EXPECT_NEAR(groupX(), -100, 2) << "it keeps its place along the track";
+    EXPECT_NEAR(group->transform().position().y, car->transform().position().y, 0.5f);
+    steps(1);
+    EXPECT_EQ(aliens->hit.gameObject(), &floor) << "its ground ray meets the ground again";
+}
+
 TEST_F(MovementAliensTest, TheGroupNeverGetsMoreThanTwentyAheadOfTheCart) {
     make(45, -35);
     steps(1);

@@ -583,8 +583,9 @@ TEST_F(PropPlacerTest, RopeChainsGrowWithTheLevelAndNoneAtLevel1) {
                 EXPECT_TRUE(p.rope->gameObject().activeSelf());
                 EXPECT_NEAR(p.rope->localScale().x, d.magnitude() / 11, 1e-4f);
                 EXPECT_EQ(p.rope->localScale().z, 10);
-                EXPECT_NEAR(p.cube->localScale().x, d.magnitude() / 11, 1e-4f);
-                EXPECT_EQ(p.cube->localScale().z, 1);
+                // The grind box is as long as the rope in the world, stretched once.
+                EXPECT_NEAR(p.cube->lossyScale().x, d.magnitude() / 11, 1e-4f);
+                EXPECT_NEAR(p.cube->lossyScale().z, 10, 1e-4f);
                 // Turned about z to point at the next post.
                 const Vector3 along = p.rope->rotation() * Vector3::right();
                 EXPECT_NEAR(along.x * d.y - along.y * d.x, 0, 1e-3f * d.magnitude());

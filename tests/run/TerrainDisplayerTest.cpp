@@ -26,7 +26,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kSpeed = 45;  // the cart's speed, units per second
+constexpr float kSpeed = 70;  // the cart's cruising speed in the shipped tuning, units per second
 
 class TerrainDisplayerTest : public ::testing::Test {
 protected:
@@ -241,9 +241,11 @@ TEST_F(TerrainDisplayerTest, AMinuteOfRidingKeepsGroundAheadReleasesItBehindAndS
     const float dt = 1.0f / 60;
     // Between two looks the view moves on by at most one pass and a frame.
     const float between = kSpeed * (TerrainDisplayer::kRecheckSeconds + 2 * dt);
-    // Behind the view things go when the ground is next extended: at most a piece (60 long
-    // in this mode, plus a corner's width and gap) and a look later.
-    const float behind = 100 + 60 + between + 10;
+    // Behind the view things go when the ground is next extended: at most a piece (the
+    // longest of this mode, plus a corner's width and gap) and a look later.
+    float piece = 0;
+    for (const TerrainRule& r : displayer->Rules) piece = std::max(piece, r.MeshLength);
+    const float behind = 100 + piece + between + 10;
     std::size_t mostPieces = 0, mostEntries = 0, mostSpawned = 0, entriesAt30 = 0, objectsAt30 = 0, mostObjects = 0;
     float worstAhead = std::numeric_limits<float>::infinity(), worstGroundBehind = 0, worstPropBehind = 0;
     for (int frame = 1; frame <= 60 * 60; ++frame) {
@@ -355,6 +357,8 @@ TEST_P(TerrainDisplayerShippedTest, EveryKindOfPropAppearsWithinTwoMinutesFromAR
     std::map<std::string, float> firstSeen;
     // Each placement of a prop, told apart by object and spot.
     std::set<std::pair<int, int>> placements;
+    // Where obstacles stood during the ride, along x.
+    std::set<int> obstaclesPlaced;
     const float dt = 1.0f / 30;
     std::size_t entriesAt90 = 0;
     for (int frame = 1; frame <= 180 * 30; ++frame) {
@@ -365,7 +369,10 @@ TEST_P(TerrainDisplayerShippedTest, EveryKindOfPropAppearsWithinTwoMinutesFromAR
             const GameObject& go = *e.Prop;
             placements.emplace(go.id(), static_cast<int>(go.transform().position().x * 16));
             auto see = [&](const char* kind) { firstSeen.emplace(kind, t); };
-            if (go.compareTag("obstacle")) see("obstacle");
+            if (go.compareTag("obstacle")) {
+                see("obstacle");
+                obstaclesPlaced.insert(static_cast<int>(go.transform().position().x));
+            }
             if (go.compareTag("ramps")) see("ramp");
             if (go.name() == "pref_Mud") see("puddle");
             if (go.name() == "pref_Nut") see(e.IsParabola ? "nut arc" : "nut row");
@@ -384,12 +391,9 @@ TEST_P(TerrainDisplayerShippedTest, EveryKindOfPropAppearsWithinTwoMinutesFromAR
     std::sort(blocking.begin(), blocking.end());
     for (std::size_t i = 1; i < blocking.size(); ++i) EXPECT_GT(blocking[i] - blocking[i - 1], 20);
     // Two obstacles are two seconds of riding apart or more: time to land and jump again.
-    std::vector<float> obstacles;
-    for (const auto& e : displayer->propPlacer->pool->Entries)
-        if (e.IsSpawned && e.Prop->compareTag("obstacle")) obstacles.push_back(e.Prop->transform().position().x);
-    std::sort(obstacles.begin(), obstacles.end());
+    const std::vector<int> obstacles(obstaclesPlaced.begin(), obstaclesPlaced.end());
     ASSERT_GE(obstacles.size(), 2u);
-    for (std::size_t i = 1; i < obstacles.size(); ++i) EXPECT_GE(obstacles[i] - obstacles[i - 1], 2 * kSpeed);
+    for (std::size_t i = 1; i < obstacles.size(); ++i) EXPECT_GE(obstacles[i] - obstacles[i - 1] + 1, 2 * kSpeed);
 
     const std::size_t entries = displayer->propPlacer->pool->Entries.size();
     EXPECT_LE(entries, entriesAt90 + 8) << "the pool stops growing";
