@@ -130,7 +130,9 @@ public:
     int lastDistance = 0;                 // metres run before this life
     engine::Touch touchBegin;             // the touch that started an air press
     engine::Touch touchEnd;               // the touch at the last swipe check
-    float timePoseUpdate = 0;             // seconds of swipe checks since the air press
+    // Seconds of swipe checks since the air press; past any window until the first one, so
+    // a swipe before it has no start point to be measured from.
+    float timePoseUpdate = 1e6f;
     int typePose = 0;
     engine::Ref<Objects> objToDestroy;    // the last obstacle touched
 

@@ -103,6 +103,7 @@ void powerUps(PlaySceneBuild& b) {
     GameObject& managerObject = b.world.createObject("ManagerPowerUps");
     auto& magnet = managerObject.addComponent<Magnetism>();
     magnet.distanceMagnetism = b.values.powerUps.magnetRadius;
+    magnet.speedObj = b.values.powerUps.magnetPullStep;
     auto& slowMotion = managerObject.addComponent<BulletTime>();
     slowMotion.containerCamera = b.chaseCamera;
     auto& manager = ordered(managerObject.addComponent<ManagerPowerUps>(), b.values, "ManagerPowerUps");

@@ -72,9 +72,11 @@ struct PlaySceneValues {
     struct PowerUps {
         float pickupRadius = 3;        // the pickups' trigger volumes
         float magnetRadius = 25;       // nuts this near the magnet fly to it
+        float magnetPullStep = 2;      // how far a pulled nut flies per pull
         template <class V> void fields(V& v) {
             v("pickupRadius", pickupRadius);
             v("magnetRadius", magnetRadius);
+            v("magnetPullStep", magnetPullStep);
         }
     };
 

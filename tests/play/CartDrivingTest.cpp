@@ -308,3 +308,19 @@ TEST_F(HoveringCart, ASwipeTooLateStrikesNothingButClearsThePoses) {
     EXPECT_FALSE(achieve->isActiveState("anyPose"));
     EXPECT_EQ(counter("poses"), 0);
 }
+
+TEST_F(CartDriving, ASwipeBeforeAnyAirPressStrikesNoPose) {
+    // The swipe is measured from the air press; before the ride's first one there is no
+    // start point to measure from, so a touch that takes off and slides strikes nothing.
+    ground();
+    makeCart();
+    run(30);
+    endStartTurbo();
+    touchDown({500, 500});
+    run(1);
+    ASSERT_TRUE(car->Ascendent) << "a take-off, not an air press";
+    touchMove({700, 500});
+    run(1);
+    EXPECT_FALSE(achieve->isActiveState("anyPose"));
+    EXPECT_EQ(counter("poses"), 0);
+}

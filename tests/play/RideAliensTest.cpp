@@ -42,8 +42,8 @@ TEST_F(RideAliens, TheyCloseInHoldAPaceFallBackWhenTheCartGetsAwayAndCatchIt) {
     ASSERT_TRUE(runUntil([&] { return aliens->state == MovementAliens::AS_ARRIVING_CAR; }, 120));
     EXPECT_GE(aliens->velocityAliens, 60);
     ASSERT_TRUE(runUntil([&] { return aliensBehind() > aliens->warningDistance + 1; }, 600));
-    run(1);
-    EXPECT_FALSE(warning->hasTween);
+    // They judge the distance on their own physics step, which not every frame has.
+    EXPECT_TRUE(runUntil([&] { return !warning->hasTween; }, 3));
     EXPECT_FALSE(aliens->stopAliens);
 
     // Back to its own pace: they catch it, and the run is over.

@@ -8,6 +8,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Time.h"
 #include "run/CoinPickup.h"
+#include "scenes/PlayScene.h"
+#include "scenes/PlaySceneValues.h"
 #include "tests/play/RideScene.h"
 
 using ride_test::PT;
@@ -176,6 +178,7 @@ TEST_F(RidePowerUps, TheMagnetPullsNutsOutOfTheCartsReachIntoTheTally) {
         reach.isTrigger = true;
         reach.radius = 8;
         magnet->distanceMagnetism = 60;
+        magnet->speedObj = loadPlaySceneValues(world).powerUps.magnetPullStep;
     });
     props("obstacle", 100, 400);
     // A row of nuts high over the track, beyond the pickup.
@@ -195,9 +198,11 @@ TEST_F(RidePowerUps, TheMagnetPullsNutsOutOfTheCartsReachIntoTheTally) {
     run(60);
     EXPECT_TRUE(nuts->paid.empty()) << "too high for the cart alone";
 
-    nutsAt(x() + 150);
+    // A nut the cart has passed only arrives if the shipped pull outpaces the cruise.
+    EXPECT_GT(magnet->speedObj * 60 / static_cast<float>(magnet->timeMoveObjects), data->minSpeed());
     dueNow(DataGame::PT_MAGNETISM);
     ASSERT_TRUE(runUntil([&] { return magnetOn(); }, 600));
+    nutsAt(x() + 150);
     runSeconds(std::min(effectSeconds(DataGame::PT_MAGNETISM) - 0.2f, 6.0f));
     EXPECT_EQ(nuts->paid, std::vector<int>(5, data->nutsValue())) << "the row ahead, not the row passed before";
 }
