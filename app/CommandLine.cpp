@@ -42,6 +42,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--dev") cl.dev = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--keep-riding") cl.keepRiding = true;
         else if (a == "--seed") {
             std::string v = value("a number");
             if (!v.empty() && !parseNumber(v, cl.seed)) fail("--seed needs a non-negative integer, got '" + v + "'");
@@ -98,6 +99,8 @@ std::string CommandLine::helpText() {
            "  --seed N             seed of every random draw (default 0)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop after S seconds of game time\n"
+           "  --keep-riding        headless: start a new ride each time the aliens catch the cart,\n"
+           "                       until the frame or time limit (for long soak runs)\n"
            "  --summary FILE|-     write the run summary as JSON\n"
            "  --record FILE        record the run's input events\n"
            "  --replay FILE        replay recorded input events\n"

@@ -13,6 +13,7 @@ struct CommandLine {
     bool autoplay = false;
     bool dev = false;
     bool fullscreen = false;
+    bool keepRiding = false;  // headless: a new ride after each catch, until the limit
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<long> frames;

@@ -219,8 +219,12 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
         world.frame(kHeadlessFrameTime);
         ++played;
         if (played % kFramesPerMinute == 0) ride.summary.sample(world, static_cast<int>(played / kFramesPerMinute));
-        // The run is over when the aliens have the cart.
-        if (PlaySceneStats* stats = PlaySceneStats::instance(); stats && stats->aliensCaught()) break;
+        // The run is over when the aliens have the cart; a soak ride starts the next one.
+        if (PlaySceneStats* stats = PlaySceneStats::instance(); stats && stats->aliensCaught()) {
+            if (!cl.keepRiding) break;
+            world.loadScene(startScene.empty() ? headlessStartScene() : startScene);
+            ++ride.summary.rides;
+        }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (recorder) recorder->finish();

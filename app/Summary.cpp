@@ -166,6 +166,7 @@ std::string Summary::toJson() const {
     j["seed"] = seed;
     j["input"] = input;
     j["frames"] = frames;
+    if (rides > 1) j["rides"] = rides;
     j["simulatedSeconds"] = simulatedSeconds;
     j["gameSeconds"] = gameSeconds;
     j["wallSeconds"] = wallSeconds;

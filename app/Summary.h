@@ -16,6 +16,7 @@ struct Summary {
     std::uint64_t seed = 0;
     std::string input = "none";  // "bot", "replay" or "none"
     long frames = 0;
+    int rides = 1;  // rides played; more than one only with --keep-riding
     double simulatedSeconds = 0;  // frames times the fixed frame time
     double gameSeconds = 0;       // scaled time: slower in slow motion
     double wallSeconds = 0;

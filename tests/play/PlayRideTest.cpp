@@ -220,6 +220,18 @@ TEST(PlayRide, EndsWhenTheAliensCatchTheCart) {
     EXPECT_EQ(j["aliensCaughtFrame"], r.summary.frames);
 }
 
+TEST(PlayRide, KeepRidingStartsANewRideAfterEachCatch) {
+    TempFolder data;
+    const auto content = contentWith(data, [](nlohmann::json& v) { v["aliens"]["start"] = {{"x", -90}, {"y", 3}, {"z", 0}}; });
+    HeadlessRide r =
+        runHeadlessRide(ride(data, {"--frames", "3600", "--keep-riding", "--content", content.string()}), kPlay);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_EQ(r.summary.frames, 3600) << "the limit, not the catch, ends it";
+    EXPECT_GE(r.summary.rides, 2);
+    ASSERT_EQ(r.summary.samples.size(), 1u);
+    EXPECT_GT(r.summary.samples[0].objects, 0);
+}
+
 TEST(PlayStats, CountTheJudgementsOfTheComboJudge) {
     TempFolder data;
     engine::World world;
