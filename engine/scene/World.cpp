@@ -99,6 +99,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     t->clock_ = &transformClock_;
     t->seq_ = nextComponentSeq_++;
     t->awoken_ = true;
+    t->hooks_ = Component::hooksOf<Transform>();
     ref.transform_ = &tr;
     ref.components_.push_back(std::move(t));
     if (parent) {

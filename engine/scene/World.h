@@ -187,6 +187,8 @@ public:
     // An object's active flag, destruction or parent changed: cached activeInHierarchy
     // answers are stale.
     void hierarchyChanged() { ++hierarchyClock_; }
+    // Components made so far: every existing component's creationIndex() is below it.
+    std::uint64_t componentsMade() const { return nextComponentSeq_; }
 
 private:
     friend class GameObject;
