@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <unordered_map>
 
@@ -242,6 +243,7 @@ void World::sweepDestroyed() {
 
     auto dead = [](Component* c) { return !c->isAlive(); };
     std::erase_if(callbackOrder_, dead);
+    for (auto& list : hookOrder_) std::erase_if(list, dead);
     std::erase_if(newComponents_, dead);
     std::erase_if(startQueue_, dead);
     std::erase_if(buildCreated_, dead);
@@ -411,14 +413,23 @@ void World::mergeNewComponents() {
         if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
         return a->seq_ < b->seq_;
     });
+    for (std::size_t bit = 0; bit < hookOrder_.size(); ++bit) {
+        auto& list = hookOrder_[bit];
+        list.clear();
+        for (Component* c : callbackOrder_)
+            if (c->hooks_ & (1u << bit)) list.push_back(c);
+    }
 }
 
 void World::runStarts() {
     if (startQueue_.empty()) return;
-    std::stable_sort(startQueue_.begin(), startQueue_.end(), [](const Component* a, const Component* b) {
+    auto byOrder = [](const Component* a, const Component* b) {
         if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
         return a->seq_ < b->seq_;
-    });
+    };
+    // Components waiting for their object stay queued, in order, frame after frame.
+    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder))
+        std::stable_sort(startQueue_.begin(), startQueue_.end(), byOrder);
     auto queue = std::move(startQueue_);
     startQueue_.clear();
     for (Component* c : queue) {
@@ -435,9 +446,10 @@ void World::runStarts() {
 
 template <class F>
 void World::forEachCallback(std::uint8_t hook, F&& f) {
-    for (size_t i = 0; i < callbackOrder_.size(); ++i) {
-        Component* c = callbackOrder_[i];
-        if ((hook && !(c->hooks_ & hook)) || !c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
+    const std::vector<Component*>& list = hook ? hookOrder_[static_cast<std::size_t>(std::countr_zero(hook))] : callbackOrder_;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
         f(*c);
     }
 }

@@ -244,6 +244,9 @@ private:
     std::uint64_t nextComponentSeq_ = 1;
     std::uint64_t nextInvokeSeq_ = 1;
     std::vector<Component*> callbackOrder_;   // sorted by (execution order, creation)
+    // callbackOrder_ cut down to the components whose type has each frame hook (by bit index):
+    // most components have none, and the frame walks these lists several times.
+    std::array<std::vector<Component*>, 4> hookOrder_;
     std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
     bool orderDirty_ = false;
     std::vector<Component*> startQueue_;
