@@ -376,10 +376,14 @@ void World::componentActivated(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
         guarded("awake", c, [&] { c.awake(); });
-        if (!c.started_) startQueue_.push_back(&c);
+        if (!c.started_) {
+            startQueue_.push_back(&c);
+            startsDue_ = true;
+        }
     }
     if (c.isAlive() && c.enabled_ && !c.onEnableCalled_ && c.owner_->activeInHierarchy()) {
         c.onEnableCalled_ = true;
+        startsDue_ = true;
         guarded("onEnable", c, [&] { c.onEnable(); });
     }
 }
@@ -422,7 +426,10 @@ void World::mergeNewComponents() {
 }
 
 void World::runStarts() {
-    if (startQueue_.empty()) return;
+    // Until a component joins the queue or some component is enabled, everything queued
+    // keeps waiting.
+    if (startQueue_.empty() || !startsDue_) return;
+    startsDue_ = false;
     auto byOrder = [](const Component* a, const Component* b) {
         if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
         return a->seq_ < b->seq_;

@@ -250,6 +250,7 @@ private:
     std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
     bool orderDirty_ = false;
     std::vector<Component*> startQueue_;
+    bool startsDue_ = false;  // the start queue may hold a component that can start now
     std::vector<InvokeEntry> invokes_;
     std::vector<RoutineEntry> routines_;
     std::vector<DelayedDestroy> delayedDestroys_;
