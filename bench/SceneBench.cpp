@@ -29,12 +29,22 @@ std::shared_ptr<Mesh> quad() {
     return m;
 }
 
+// Something on the object must listen, or the visibility pass has nothing to watch.
+class SightListener : public Component {
+public:
+    int changes = 0;
+    void onBecameVisible() override { ++changes; }
+    void onBecameInvisible() override { ++changes; }
+};
+
 void addRenderer(GameObject& o, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material) {
     o.addComponent<MeshFilter>().sharedMesh = mesh;
     o.addComponent<MeshRenderer>().sharedMaterial = material;
+    o.addComponent<SightListener>();
 }
 
-// `still` renderers spread along the track, and `movers` chains of five moved every frame.
+// `still` renderers spread along the track, and `movers` chains of five moved every frame,
+// each with a listener.
 void VisibilityPass(benchmark::State& state) {
     log::setQuiet(true);
     const int still = static_cast<int>(state.range(0)), movers = static_cast<int>(state.range(1));

@@ -317,6 +317,36 @@ struct Physics::Impl {
         return p;
     }
 
+    // paramsOf(c, onBody, &scale) == p for the p that paramsOf once made for this same
+    // collider (so its kind matches and the fields that kind leaves alone hold their
+    // defaults), without building a new record: asked of every collider at every step and
+    // query.
+    static bool paramsHold(const Collider& c, const ShapeParams& p, bool onBody, const Vector3& scale) {
+        switch (p.kind) {
+            case Collider::Kind::Box: {
+                auto& b = static_cast<const BoxCollider&>(c);
+                return p.size == b.size && p.center == b.center && p.scale == scale;
+            }
+            case Collider::Kind::Sphere: {
+                auto& sp = static_cast<const SphereCollider&>(c);
+                return p.radius == sp.radius && p.center == sp.center && p.scale == scale;
+            }
+            case Collider::Kind::Capsule: {
+                auto& cp = static_cast<const CapsuleCollider&>(c);
+                return p.radius == cp.radius && p.height == cp.height && p.direction == cp.direction &&
+                       p.center == cp.center && p.scale == scale;
+            }
+            case Collider::Kind::Mesh: {
+                auto& m = static_cast<const MeshCollider&>(c);
+                const Mesh* mesh = m.sharedMesh.get();
+                return p.mesh == mesh && p.hull == (m.convex || c.isTrigger || onBody) && p.scale == scale &&
+                       p.vertexCount == (mesh ? mesh->vertices.size() : 0) &&
+                       p.indexCount == (mesh ? mesh->triangles.size() : 0);
+            }
+        }
+        return false;
+    }
+
     static Vector3 scaledCenter(const ShapeParams& p) { return Vector3::Scale(p.center, p.scale); }
 
     // Builds the record's shape from `p`; false (and no shape) when there is nothing valid.
@@ -479,8 +509,7 @@ struct Physics::Impl {
             return;
         }
         bool still = t.poseUnchangedSince(r.syncedAt);
-        ShapeParams p = paramsOf(*r.collider, r.body != nullptr, still ? &r.params.scale : nullptr);
-        if (!r.built || !(p == r.params)) {
+        if (!r.built || !paramsHold(*r.collider, r.params, r.body != nullptr, still ? r.params.scale : t.lossyScale())) {
             buildObject(r);
             return;
         }
@@ -625,7 +654,7 @@ struct Physics::Impl {
         }
         if (!b.needsRebuild) {
             for (ColliderRecord* c : b.solids) {
-                if (!c->built || !(paramsOf(*c->collider, true) == c->params)) {
+                if (!c->built || !paramsHold(*c->collider, c->params, true, c->collider->transform().lossyScale())) {
                     b.needsRebuild = true;
                     break;
                 }

@@ -32,15 +32,44 @@ VisibilitySystem::VisibilitySystem(World& world) : world_(world) {
 
 void VisibilitySystem::componentAdded(Component& c) { track(c); }
 
+namespace {
+
+bool hasListener(const GameObject& o) {
+    for (auto& c : o.components())
+        if (c->isAlive() && c->listensForVisibility()) return true;
+    return false;
+}
+
+}  // namespace
+
 void VisibilitySystem::track(Component& c) {
     if (auto* r = dynamic_cast<MeshRenderer*>(&c)) {
-        Entry e;
-        e.renderer = Ref<MeshRenderer>(r);
-        e.component = r->creationIndex();
-        entries_.push_back(std::move(e));
+        if (hasListener(r->gameObject()) && !watched(*r)) watch(*r);
     } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
         cameras_.emplace_back(cam);
+    } else if (c.listensForVisibility()) {
+        for (auto& other : c.gameObject().components())
+            if (auto* r = dynamic_cast<MeshRenderer*>(other.get()); r && r->isAlive() && !watched(*r)) watch(*r);
     }
+}
+
+bool VisibilitySystem::watched(const MeshRenderer& r) const {
+    for (const Entry& e : entries_)
+        if (e.renderer.get() == &r) return true;
+    return false;
+}
+
+void VisibilitySystem::watch(MeshRenderer& r) {
+    Entry e;
+    e.renderer = Ref<MeshRenderer>(&r);
+    e.component = r.creationIndex();
+    // A renderer that was there at the last pass carries on from what that pass would have
+    // found, so its listener hears of the next change only.
+    if (lastView_ && e.component < lastPassComponents_) {
+        e.visible = seenBy(*lastView_, e, r);
+        e.order = r.gameObject().queryOrder();
+    }
+    entries_.push_back(std::move(e));
 }
 
 Camera* VisibilitySystem::mainCamera() const {
@@ -94,6 +123,8 @@ void VisibilitySystem::refresh() {
     Camera* cam = mainCamera();
     if (!cam) return;
     Frustum f = Frustum::of(*cam);
+    lastView_ = f;
+    lastPassComponents_ = world_.componentsMade();
 
     std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
     left_.clear();

@@ -10,14 +10,19 @@
 //
 // The calls of one frame come in scene query order (GameObject::queryOrder, then component
 // order): first the renderers that left the view, in the order they had when last seen, then
-// the ones that came in. The system keeps its own list of the world's renderers and cameras
-// (filled when it starts and as components are added), and a renderer's world box is only
-// computed again when its transform, an ancestor, or its mesh changed.
+// the ones that came in. The system keeps its own list of the world's cameras and of the
+// renderers whose object has a component that listens (its type overrides onBecameVisible or
+// onBecameInvisible): nobody hears about the others, so they cost nothing. A renderer is
+// watched from the moment a listener joins its object; if the renderer is older than the last
+// pass, it starts from where it stands against that pass's view. A watched renderer's world
+// box is only computed again when its transform, an ancestor, or its mesh changed.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,8 +30,6 @@
 #include "engine/scene/World.h"
 
 namespace engine {
-
-class Frustum;
 
 class VisibilitySystem final : public System {
 public:
@@ -37,6 +40,8 @@ public:
     void refresh();
     // Camera::main() over the cameras this system knows.
     Camera* mainCamera() const;
+    // Renderers currently watched (tests and tools).
+    std::size_t watchedCount() const { return entries_.size(); }
 
 private:
     struct Entry {
@@ -61,12 +66,18 @@ private:
     };
 
     void track(Component& c);
+    void watch(MeshRenderer& r);
+    bool watched(const MeshRenderer& r) const;
     bool seenBy(const Frustum& f, Entry& e, MeshRenderer& r);
 
     World& world_;
     std::vector<Entry> entries_;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Change> left_, came_;
+    // The last pass that had a camera: its view, and the creation index of the first
+    // component made after it (younger renderers were not yet there to be seen).
+    std::optional<Frustum> lastView_;
+    std::uint64_t lastPassComponents_ = 0;
 };
 
 }  // namespace engine

@@ -64,9 +64,19 @@ public:
     std::uint64_t creationIndex() const { return seq_; }
 
     // The per-frame hooks, as bits: the frame skips a component's hook that its type does
-    // not override (the base one does nothing).
-    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllHooks = 15 };
+    // not override (the base one does nothing). kVisibility stands for onBecameVisible and
+    // onBecameInvisible: only objects with such a listener need their renderers watched.
+    enum Hook : std::uint8_t {
+        kFixedUpdate = 1,
+        kUpdate = 2,
+        kLateUpdate = 4,
+        kOnGUI = 8,
+        kAllHooks = 15,
+        kVisibility = 16,
+    };
     template <class T> static constexpr std::uint8_t hooksOf();
+    // Whether this component's type may override onBecameVisible or onBecameInvisible.
+    bool listensForVisibility() const { return (hooks_ & kVisibility) != 0; }
 
 private:
     friend class GameObject;
@@ -82,7 +92,7 @@ private:
     bool started_ = false;
     bool onEnableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool registered_ = false;      // in the world's callback lists
-    std::uint8_t hooks_ = kAllHooks;
+    std::uint8_t hooks_ = kAllHooks | kVisibility;
 };
 
 namespace detail {
@@ -99,6 +109,8 @@ KIPU_HOOK_OVERRIDDEN(fixedUpdate)
 KIPU_HOOK_OVERRIDDEN(update)
 KIPU_HOOK_OVERRIDDEN(lateUpdate)
 KIPU_HOOK_OVERRIDDEN(onGUI)
+KIPU_HOOK_OVERRIDDEN(onBecameVisible)
+KIPU_HOOK_OVERRIDDEN(onBecameInvisible)
 #undef KIPU_HOOK_OVERRIDDEN
 }  // namespace detail
 
@@ -106,7 +118,10 @@ template <class T> constexpr std::uint8_t Component::hooksOf() {
     return static_cast<std::uint8_t>((detail::overrides_fixedUpdate<T>() ? kFixedUpdate : 0) |
                                      (detail::overrides_update<T>() ? kUpdate : 0) |
                                      (detail::overrides_lateUpdate<T>() ? kLateUpdate : 0) |
-                                     (detail::overrides_onGUI<T>() ? kOnGUI : 0));
+                                     (detail::overrides_onGUI<T>() ? kOnGUI : 0) |
+                                     (detail::overrides_onBecameVisible<T>() || detail::overrides_onBecameInvisible<T>()
+                                          ? kVisibility
+                                          : 0));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <unordered_map>
 
@@ -99,6 +100,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     t->clock_ = &transformClock_;
     t->seq_ = nextComponentSeq_++;
     t->awoken_ = true;
+    t->hooks_ = Component::hooksOf<Transform>();
     ref.transform_ = &tr;
     ref.components_.push_back(std::move(t));
     if (parent) {
@@ -241,6 +243,7 @@ void World::sweepDestroyed() {
 
     auto dead = [](Component* c) { return !c->isAlive(); };
     std::erase_if(callbackOrder_, dead);
+    for (auto& list : hookOrder_) std::erase_if(list, dead);
     std::erase_if(newComponents_, dead);
     std::erase_if(startQueue_, dead);
     std::erase_if(buildCreated_, dead);
@@ -373,10 +376,14 @@ void World::componentActivated(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
         guarded("awake", c, [&] { c.awake(); });
-        if (!c.started_) startQueue_.push_back(&c);
+        if (!c.started_) {
+            startQueue_.push_back(&c);
+            startsDue_ = true;
+        }
     }
     if (c.isAlive() && c.enabled_ && !c.onEnableCalled_ && c.owner_->activeInHierarchy()) {
         c.onEnableCalled_ = true;
+        startsDue_ = true;
         guarded("onEnable", c, [&] { c.onEnable(); });
     }
 }
@@ -410,14 +417,26 @@ void World::mergeNewComponents() {
         if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
         return a->seq_ < b->seq_;
     });
+    for (std::size_t bit = 0; bit < hookOrder_.size(); ++bit) {
+        auto& list = hookOrder_[bit];
+        list.clear();
+        for (Component* c : callbackOrder_)
+            if (c->hooks_ & (1u << bit)) list.push_back(c);
+    }
 }
 
 void World::runStarts() {
-    if (startQueue_.empty()) return;
-    std::stable_sort(startQueue_.begin(), startQueue_.end(), [](const Component* a, const Component* b) {
+    // Until a component joins the queue or some component is enabled, everything queued
+    // keeps waiting.
+    if (startQueue_.empty() || !startsDue_) return;
+    startsDue_ = false;
+    auto byOrder = [](const Component* a, const Component* b) {
         if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
         return a->seq_ < b->seq_;
-    });
+    };
+    // Components waiting for their object stay queued, in order, frame after frame.
+    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder))
+        std::stable_sort(startQueue_.begin(), startQueue_.end(), byOrder);
     auto queue = std::move(startQueue_);
     startQueue_.clear();
     for (Component* c : queue) {
@@ -434,9 +453,10 @@ void World::runStarts() {
 
 template <class F>
 void World::forEachCallback(std::uint8_t hook, F&& f) {
-    for (size_t i = 0; i < callbackOrder_.size(); ++i) {
-        Component* c = callbackOrder_[i];
-        if ((hook && !(c->hooks_ & hook)) || !c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
+    const std::vector<Component*>& list = hook ? hookOrder_[static_cast<std::size_t>(std::countr_zero(hook))] : callbackOrder_;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->isAlive() || !c->onEnableCalled_ || !c->started_) continue;
         f(*c);
     }
 }

@@ -187,6 +187,8 @@ public:
     // An object's active flag, destruction or parent changed: cached activeInHierarchy
     // answers are stale.
     void hierarchyChanged() { ++hierarchyClock_; }
+    // Components made so far: every existing component's creationIndex() is below it.
+    std::uint64_t componentsMade() const { return nextComponentSeq_; }
 
 private:
     friend class GameObject;
@@ -242,9 +244,13 @@ private:
     std::uint64_t nextComponentSeq_ = 1;
     std::uint64_t nextInvokeSeq_ = 1;
     std::vector<Component*> callbackOrder_;   // sorted by (execution order, creation)
+    // callbackOrder_ cut down to the components whose type has each frame hook (by bit index):
+    // most components have none, and the frame walks these lists several times.
+    std::array<std::vector<Component*>, 4> hookOrder_;
     std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
     bool orderDirty_ = false;
     std::vector<Component*> startQueue_;
+    bool startsDue_ = false;  // the start queue may hold a component that can start now
     std::vector<InvokeEntry> invokes_;
     std::vector<RoutineEntry> routines_;
     std::vector<DelayedDestroy> delayedDestroys_;

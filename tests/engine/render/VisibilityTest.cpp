@@ -202,3 +202,81 @@ TEST(Visibility, ChangesOfOneFrameAreToldInSceneOrder) {
     world.frame(1.0f / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"-a", "-b", "-c", "-d"}));
 }
+
+namespace {
+
+// Overrides no hook at all: its object's renderer needs no watching.
+class Bystander : public engine::Behaviour {};
+
+engine::GameObject& quadProp(engine::World& world, const char* name, engine::Vector3 at) {
+    auto& o = world.createObject(name);
+    o.transform().setPosition(at);
+    o.addComponent<engine::MeshFilter>().sharedMesh = unitQuad();
+    o.addComponent<engine::MeshRenderer>().sharedMaterial = std::make_shared<engine::Material>("m");
+    return o;
+}
+
+}  // namespace
+
+TEST(Visibility, OnlyObjectsWithAListenerAreWatched) {
+    Scene s;
+    auto& quiet = quadProp(s.world, "quiet", {});
+    quiet.addComponent<Bystander>();
+    auto* system = s.world.system<engine::VisibilitySystem>();
+    s.frames(1);
+    EXPECT_EQ(system->watchedCount(), 1u) << "only the prop with the watcher";
+    EXPECT_TRUE(s.watcher->listensForVisibility());
+    EXPECT_FALSE(quiet.getComponent<Bystander>()->listensForVisibility());
+    EXPECT_FALSE(quiet.getComponent<engine::MeshRenderer>()->listensForVisibility());
+    EXPECT_FALSE(quiet.transform().listensForVisibility());
+
+    // A clone of a watched object is watched too and hears its own first sighting.
+    auto& copy = s.world.instantiate(*s.prop, engine::Vector3{1, 0, 0});
+    auto* copyWatcher = copy.getComponent<Watcher>();
+    int before = copyWatcher->visible;
+    s.frames(1);
+    EXPECT_EQ(system->watchedCount(), 2u);
+    EXPECT_EQ(copyWatcher->visible, before + 1);
+}
+
+// A listener that joins later hears the next change of its object's renderer, taking the
+// renderer's standing at the last pass as the starting point, just as if it had been
+// watched all along.
+TEST(Visibility, ALateListenerHearsTheNextChangeOnly) {
+    struct Case {
+        const char* what;
+        bool rendererOlderThanLastPass;
+        bool inViewAtLastPass;
+        bool inViewNext;
+        int visible, invisible;  // what the listener hears in the next frame
+    };
+    const Case cases[] = {
+        {"new renderer in view", false, false, true, 1, 0},
+        {"new renderer out of view", false, false, false, 0, 0},
+        {"was in view, stays", true, true, true, 0, 0},
+        {"was in view, leaves", true, true, false, 0, 1},
+        {"was out of view, comes in", true, false, true, 1, 0},
+        {"was out of view, stays out", true, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        const engine::Vector3 inside{}, outside{s.rightEdge() + 5, 0, 0};
+        engine::GameObject* prop = nullptr;
+        if (c.rendererOlderThanLastPass) {
+            prop = &quadProp(s.world, "late", c.inViewAtLastPass ? inside : outside);
+            s.frames(2);
+        } else {
+            s.frames(2);
+            prop = &quadProp(s.world, "late", inside);
+        }
+        auto& w = prop->addComponent<Watcher>();
+        prop->transform().setPosition(c.inViewNext ? inside : outside);
+        s.frames(1);
+        EXPECT_EQ(w.visible, c.visible) << c.what;
+        EXPECT_EQ(w.invisible, c.invisible) << c.what;
+        // From then on it hears every change.
+        prop->transform().setPosition(c.inViewNext ? outside : inside);
+        s.frames(1);
+        EXPECT_EQ(w.visible + w.invisible, c.visible + c.invisible + 1) << c.what;
+    }
+}

@@ -50,6 +50,27 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesStartAndUpdateOrder) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"b.start", "a.start", "b.update", "a.update"}));
 }
 
+TEST_F(LifecycleTest, ComponentsWaitingToStartStartWhenEnabledInTheirCurrentOrder) {
+    auto& go = world.createObject("a");
+    auto& a = go.addComponent<Recorder>("a");
+    auto& b = go.addComponent<Recorder>("b");
+    a.setEnabled(false);
+    b.setEnabled(false);
+    frames(world, 3);
+    journal().clear();
+    // Orders changed while they wait are the ones that count when they start.
+    a.setExecutionOrder(10);
+    frames(world, 2);
+    EXPECT_TRUE(journal().empty());
+    a.setEnabled(true);
+    b.setEnabled(true);
+    journal().clear();
+    world.frame(1.0f / 60);
+    ASSERT_GE(journal().size(), 2u);
+    EXPECT_EQ(journal()[0], "b.start");
+    EXPECT_EQ(journal()[1], "a.start");
+}
+
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
     auto& go = world.createObject("a");
     go.setActive(false);
