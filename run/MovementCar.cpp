@@ -85,6 +85,8 @@ void MovementCar::start() {
     animatorCharacteres = getComponent<AnimatorCharacteres>();
     wheelColliderList = {WheelFrontLeft, WheelBackLeft, WheelFrontRight, WheelBackRight};
     wheelTransformList = {TransformFrontLeft, TransformBackLeft, TransformFrontRight, TransformBackRight};
+    for (std::size_t i = 0; i < wheelTransformList.size(); ++i)
+        if (engine::Transform* shown = wheelTransformList[i].get()) wheelRestList[i] = shown->localPosition();
     touchObjects = false;
     if (!rigidBody) engine::log::error("MovementCar: \"{}\" has no rigid body; the cart cannot move", name());
 

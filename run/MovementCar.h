@@ -91,6 +91,11 @@ public:
     // Front-left, back-left, front-right, back-right.
     std::array<engine::Ref<engine::WheelCollider>, 4> wheelColliderList;
     std::array<engine::Ref<engine::Transform>, 4> wheelTransformList;
+    // Each drawn wheel's resting place in its parent's space (the model's own mount), taken
+    // at set-up: a drawn wheel follows its collider down to the ground but never hangs more
+    // than `wheelVisualTravel` below this, however far the suspension drops in the air.
+    std::array<engine::Vector3, 4> wheelRestList{};
+    float wheelVisualTravel = 0.5f;
 
     // --- run state ---------------------------------------------------------------------------
     engine::RaycastHit hit;  // the last ground ray that met something

@@ -73,6 +73,14 @@ void MovementCar::wheelsRotationAndPosition() {
         Quaternion rotation;
         wheel->getWorldPose(position, rotation);
         shown->setPosition(position);
+        // The suspension's long travel is for hard landings; drawn in full, the wheels would
+        // dangle far below the cart in every jump.
+        Vector3 local = shown->localPosition();
+        const float lowest = wheelRestList[i].y - wheelVisualTravel;
+        if (local.y < lowest) {
+            local.y = lowest;
+            shown->setLocalPosition(local);
+        }
         if (rotateWheelsWithColliders) shown->setRotation(rotation);
     }
 

@@ -90,7 +90,11 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
         wheels[i]->suspensionDistance = c.suspensionDistance;
         axles[i] = &world.createObject(std::string("axis") + kWheelNames[i], &body.transform()).transform();
         shown[i] = model ? model->transform().find(kWheelNames[i]) : nullptr;
-        if (!shown[i]) shown[i] = &world.createObject(std::string("tyre") + kWheelNames[i], axles[i]).transform();
+        if (!shown[i]) {
+            // No model: a bare tyre resting at its mount.
+            shown[i] = &world.createObject(std::string("tyre") + kWheelNames[i], axles[i]).transform();
+            shown[i]->setLocalPosition(c.wheelMounts[i]);
+        }
     }
 
     GameObject& magnet = shownWhenOn(b, body, "Magnet");

@@ -286,3 +286,73 @@ TEST_F(ModelsContentTest, TexturedPartsNameShippedRecipesAndTheFiveLayersAreTher
     GameObject& camera = model("camera_background");
     EXPECT_EQ(camera.transform().childCount(), 2);
 }
+
+namespace {
+
+// What a model's visible meshes cover in its root's space, the root at rest.
+engine::Bounds drawnBounds(GameObject& root) {
+    engine::Bounds out{engine::Vector3::one() * 1e9f, engine::Vector3::one() * -1e9f};
+    for (auto* r : root.getComponentsInChildren<engine::MeshRenderer>(false)) {
+        if (!r->enabled()) continue;
+        auto* filter = r->gameObject().getComponent<engine::MeshFilter>();
+        if (!filter || !filter->sharedMesh) continue;
+        const engine::Bounds b = filter->sharedMesh->bounds();
+        for (int i = 0; i < 8; ++i) {
+            const engine::Vector3 corner{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                                         i & 4 ? b.max.z : b.min.z};
+            const engine::Vector3 at = root.transform().inverseTransformPoint(r->transform().transformPoint(corner));
+            out.min = engine::Vector3::Min(out.min, at);
+            out.max = engine::Vector3::Max(out.max, at);
+        }
+    }
+    return out;
+}
+
+float axis(engine::Vector3 v, char a) { return a == 'x' ? v.x : a == 'y' ? v.y : v.z; }
+
+}  // namespace
+
+TEST_F(ModelsContentTest, ModelsAreDrawnAtTheSizeOfTheVolumesTheyStandFor) {
+    auto text = world.resources().loadText("scenes/play");
+    ASSERT_TRUE(text);
+    const auto play = nlohmann::json::parse(*text);
+    auto size = [&](const nlohmann::json& box) {
+        const auto& s = box.at("size");
+        return engine::Vector3{s.at("x").get<float>(), s.at("y").get<float>(), s.at("z").get<float>()};
+    };
+    const engine::Vector3 cart = size(play.at("cart").at("volume"));
+    const float pickupReach = 2 * play.at("powerUps").at("pickupRadius").get<float>();
+    const engine::Vector3 pickup{pickupReach, pickupReach, pickupReach};
+    struct Fit {
+        std::string model;
+        engine::Vector3 volume;
+        const char* axes;  // the extents that show from the side and must match
+        float low, high;   // the drawn extent over the volume's
+    };
+    std::vector<Fit> fits = {
+        {"obstacle_trunk", size(play.at("props").at("trunk")), "xz", 0.8f, 1.2f},
+        {"obstacle_rock", size(play.at("props").at("rock")), "xy", 0.8f, 1.3f},
+        {"mud", size(play.at("props").at("mud")), "xz", 0.8f, 1.2f},
+        {"nut", size(play.at("props").at("nut")), "xy", 0.8f, 1.2f},
+        {"key_carrier", size(play.at("riders").at("runnerVolume")), "y", 0.8f, 1.2f},
+        // The catch column is wider than one alien: three of them run in it.
+        {"alien", size(play.at("aliens").at("volume")), "x", 0.35f, 1},
+        // A pickup is caught well before the cart touches it.
+        {"pickup_turbo", pickup, "xy", 0.4f, 1},
+        {"pickup_magnet", pickup, "xy", 0.4f, 1},
+        {"pickup_slowmotion", pickup, "y", 0.4f, 1},  // a slim hourglass
+    };
+    for (const auto& m : play.at("cart").at("models")) {
+        std::string path = m.get<std::string>();
+        fits.push_back({path.substr(path.find('/') + 1), cart, "z", 0.8f, 1.25f});
+    }
+    for (const Fit& f : fits) {
+        SCOPED_TRACE(f.model);
+        const engine::Bounds b = drawnBounds(model(f.model));
+        for (const char* a = f.axes; *a; ++a) {
+            const float ratio = (axis(b.max, *a) - axis(b.min, *a)) / axis(f.volume, *a);
+            EXPECT_GE(ratio, f.low) << "drawn too small along " << *a;
+            EXPECT_LE(ratio, f.high) << "drawn too large along " << *a;
+        }
+    }
+}
