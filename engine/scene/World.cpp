@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <exception>
 #include <unordered_map>
@@ -52,6 +53,8 @@ World::~World() {
         o->markDead();
     }
     prefabs_.reset();
+    systemsClosing_ = true;
+    systemCache_.clear();
     systems_.clear();
     // Services go in reverse order of creation: later ones may use earlier ones.
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
@@ -461,7 +464,21 @@ void World::forEachCallback(std::uint8_t hook, F&& f) {
     }
 }
 
-void World::addSystem(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+void World::addSystem(std::unique_ptr<System> system) {
+    systems_.push_back(std::move(system));
+    systemCache_.clear();  // a type that had no system may have one now
+}
+
+std::size_t World::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void World::rememberSystem(std::size_t slot, void* found) const {
+    if (systemsClosing_) return;
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+    systemCache_[slot] = {found, true};
+}
 
 void World::frame(float realDelta) {
     if (realDelta < 0) realDelta = 0;
