@@ -413,13 +413,24 @@ void World::build(const std::function<void()>& fn) {
 
 void World::mergeNewComponents() {
     if (newComponents_.empty()) return;
+    auto byOrder = [](const Component* a, const Component* b) {
+        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+        return a->seq_ < b->seq_;
+    };
+    auto joined = static_cast<std::ptrdiff_t>(callbackOrder_.size());
     for (Component* c : newComponents_)
         if (c->isAlive()) callbackOrder_.push_back(c);
     newComponents_.clear();
-    std::stable_sort(callbackOrder_.begin(), callbackOrder_.end(), [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->seq_ < b->seq_;
-    });
+    // Objects join a few at a time into a long list that is still in order (unless an
+    // execution order changed): sorting the newcomers and merging them in gives the same
+    // stable order as sorting everything.
+    auto tail = callbackOrder_.begin() + joined;
+    if (std::is_sorted(callbackOrder_.begin(), tail, byOrder)) {
+        std::stable_sort(tail, callbackOrder_.end(), byOrder);
+        std::inplace_merge(callbackOrder_.begin(), tail, callbackOrder_.end(), byOrder);
+    } else {
+        std::stable_sort(callbackOrder_.begin(), callbackOrder_.end(), byOrder);
+    }
     for (std::size_t bit = 0; bit < hookOrder_.size(); ++bit) {
         auto& list = hookOrder_[bit];
         list.clear();
