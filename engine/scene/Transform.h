@@ -86,8 +86,6 @@ public:
     std::uint64_t poseClock() const { return clock_ ? *clock_ : 0; }
     bool poseUnchangedSince(std::uint64_t stamp) const {
         if (stamp == 0) return false;
-        // Nothing anywhere changed since: every stamp of this world is at most its clock.
-        if (clock_ && *clock_ == stamp) return true;
         for (const Transform* t = this; t; t = t->parent_)
             if (t->changedAt_ > stamp) return false;
         return true;
