@@ -1,7 +1,10 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +31,20 @@ void TransformCurve::apply(Transform& target, float time) const {
     Vector3 v = evaluate(time);
     switch (property) {
         case CurveProperty::Position: target.setLocalPosition(v); break;
-        case CurveProperty::Rotation: target.setLocalRotation(Quaternion::Euler(v)); break;
+        case CurveProperty::Rotation: {
+            std::array<std::uint32_t, 3> bits{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                              std::bit_cast<std::uint32_t>(v.z)};
+            std::array<std::uint32_t, 3> last{std::bit_cast<std::uint32_t>(lastAngles_.x),
+                                              std::bit_cast<std::uint32_t>(lastAngles_.y),
+                                              std::bit_cast<std::uint32_t>(lastAngles_.z)};
+            if (!hasLast_ || bits != last) {
+                lastAngles_ = v;
+                lastRotation_ = Quaternion::Euler(v);
+                hasLast_ = true;
+            }
+            target.setLocalRotation(lastRotation_);
+            break;
+        }
         case CurveProperty::Scale: target.setLocalScale(v); break;
     }
 }

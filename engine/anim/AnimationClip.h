@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Value.h"
 
@@ -36,6 +37,13 @@ struct TransformCurve {
 
     Vector3 evaluate(float time) const;
     void apply(Transform& target, float time) const;
+
+private:
+    // A rotation curve often holds still (flat keys, a clip at its end): the last angles and
+    // their rotation, reused when the angles are bit for bit the same.
+    mutable Vector3 lastAngles_;
+    mutable Quaternion lastRotation_;
+    mutable bool hasLast_ = false;
 };
 
 struct AnimationClip {

@@ -215,6 +215,9 @@ struct Physics::Impl {
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by key
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by key
+    // The objects that carry the bodies, sorted: most objects a body search passes have none,
+    // and their components need no look.
+    std::vector<const GameObject*> bodyObjects;
     std::vector<WheelCollider*> wheels;                      // by creation
     bool resolveAll = false;
     bool resolvePending = false;
@@ -539,6 +542,7 @@ struct Physics::Impl {
 
     BodyRecord* findBody(const Transform& from) const {
         for (const Transform* t = &from; t; t = t->parent()) {
+            if (!std::binary_search(bodyObjects.begin(), bodyObjects.end(), &t->gameObject())) continue;
             for (auto& c : t->gameObject().components()) {
                 if (!c->isAlive()) continue;
                 if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
@@ -1442,6 +1446,8 @@ void Physics::addBody(Rigidbody& rb) {
     b->key = rb.creationIndex();
     rb.record_ = b.get();
     insertByKey(impl_->bodies, std::move(b));
+    auto& objects = impl_->bodyObjects;
+    objects.insert(std::upper_bound(objects.begin(), objects.end(), &rb.gameObject()), &rb.gameObject());
     impl_->resolveAll = true;
 }
 
@@ -1468,6 +1474,9 @@ void Physics::removeBody(Rigidbody& rb) {
     b->inWorld = false;
     auto& list = impl_->bodies;
     std::erase_if(list, [b](const std::unique_ptr<BodyRecord>& x) { return x.get() == b; });
+    auto& objects = impl_->bodyObjects;
+    auto at = std::lower_bound(objects.begin(), objects.end(), &rb.gameObject());
+    if (at != objects.end() && *at == &rb.gameObject()) objects.erase(at);
     rb.record_ = nullptr;
     impl_->resolvePending = true;
     impl_->resolveAll = true;

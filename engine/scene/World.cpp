@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <exception>
 #include <unordered_map>
@@ -52,6 +53,8 @@ World::~World() {
         o->markDead();
     }
     prefabs_.reset();
+    systemsClosing_ = true;
+    systemCache_.clear();
     systems_.clear();
     // Services go in reverse order of creation: later ones may use earlier ones.
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
@@ -410,13 +413,24 @@ void World::build(const std::function<void()>& fn) {
 
 void World::mergeNewComponents() {
     if (newComponents_.empty()) return;
+    auto byOrder = [](const Component* a, const Component* b) {
+        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+        return a->seq_ < b->seq_;
+    };
+    auto joined = static_cast<std::ptrdiff_t>(callbackOrder_.size());
     for (Component* c : newComponents_)
         if (c->isAlive()) callbackOrder_.push_back(c);
     newComponents_.clear();
-    std::stable_sort(callbackOrder_.begin(), callbackOrder_.end(), [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->seq_ < b->seq_;
-    });
+    // Objects join a few at a time into a long list that is still in order (unless an
+    // execution order changed): sorting the newcomers and merging them in gives the same
+    // stable order as sorting everything.
+    auto tail = callbackOrder_.begin() + joined;
+    if (std::is_sorted(callbackOrder_.begin(), tail, byOrder)) {
+        std::stable_sort(tail, callbackOrder_.end(), byOrder);
+        std::inplace_merge(callbackOrder_.begin(), tail, callbackOrder_.end(), byOrder);
+    } else {
+        std::stable_sort(callbackOrder_.begin(), callbackOrder_.end(), byOrder);
+    }
     for (std::size_t bit = 0; bit < hookOrder_.size(); ++bit) {
         auto& list = hookOrder_[bit];
         list.clear();
@@ -461,7 +475,21 @@ void World::forEachCallback(std::uint8_t hook, F&& f) {
     }
 }
 
-void World::addSystem(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+void World::addSystem(std::unique_ptr<System> system) {
+    systems_.push_back(std::move(system));
+    systemCache_.clear();  // a type that had no system may have one now
+}
+
+std::size_t World::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void World::rememberSystem(std::size_t slot, void* found) const {
+    if (systemsClosing_) return;
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+    systemCache_[slot] = {found, true};
+}
 
 void World::frame(float realDelta) {
     if (realDelta < 0) realDelta = 0;

@@ -116,10 +116,19 @@ public:
     void frame(float realDelta);
     bool inFrame() const { return inFrame_; }
     void addSystem(std::unique_ptr<System> system);
+    // The first system that is a T, or nullptr. Asked many times a frame (every key query,
+    // every physics call), so each type's answer is kept until the set of systems changes.
     template <class T> T* system() const {
+        std::size_t slot = systemSlot<T>();
+        if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].found);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto p = dynamic_cast<T*>(s.get())) return p;
-        return nullptr;
+            if (auto p = dynamic_cast<T*>(s.get())) {
+                found = p;
+                break;
+            }
+        rememberSystem(slot, found);
+        return found;
     }
     // Real suspend and resume of the application (window focus lost and regained).
     void applicationPause(bool paused);
@@ -236,6 +245,18 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> prefabs_;
     std::vector<std::unique_ptr<System>> systems_;
+    struct SystemSlot {
+        void* found = nullptr;  // the T* for the slot's type
+        bool known = false;
+    };
+    mutable std::vector<SystemSlot> systemCache_;  // by systemSlot<T>()
+    bool systemsClosing_ = false;                  // systems are being destroyed: nothing is kept
+    static std::size_t nextSystemSlot();
+    template <class T> static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
+    void rememberSystem(std::size_t slot, void* found) const;
 
     int nextObjectId_ = 1;
     std::uint64_t transformClock_ = 1;  // see Transform::poseClock

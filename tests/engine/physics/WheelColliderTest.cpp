@@ -163,3 +163,30 @@ TEST_F(PhysicsTest, WheelOfAKinematicBodyOnlySensesTheGround) {
     EXPECT_EQ(cart.body->transform().position().y, 0.7f);
     for (WheelCollider* w : cart.wheels) EXPECT_TRUE(w->isGrounded());
 }
+
+// The body a wheel drives is the nearest one above it; the search follows bodies that come
+// and go, also on objects that carried one before. A wheel senses the ground only for a body.
+TEST_F(PhysicsTest, WheelsFollowTheNearestBodyAsBodiesComeAndGo) {
+    ground("ground", stripMesh(100, 1, 6, 0, -50));
+    Cart cart = makeCart(world, {0, 0.75f, 0});
+    WheelCollider* w = cart.wheels[0];
+    steps(1);
+    EXPECT_TRUE(w->isGrounded());
+    EXPECT_EQ(w->attachedRigidbody(), cart.rb);
+    auto& outer = cart.holder->addComponent<Rigidbody>();
+    outer.setUseGravity(false);
+    steps(1);
+    EXPECT_EQ(w->attachedRigidbody(), cart.rb);  // the nearer body keeps its wheels
+    world.destroy(*cart.rb);
+    steps(2);
+    EXPECT_TRUE(w->isGrounded());
+    EXPECT_EQ(w->attachedRigidbody(), &outer);
+    world.destroy(outer);
+    steps(2);
+    EXPECT_FALSE(w->isGrounded());
+    auto& again = cart.body->addComponent<Rigidbody>();
+    again.setUseGravity(false);
+    steps(1);
+    EXPECT_TRUE(w->isGrounded());
+    EXPECT_EQ(w->attachedRigidbody(), &again);
+}

@@ -50,6 +50,55 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesStartAndUpdateOrder) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"b.start", "a.start", "b.update", "a.update"}));
 }
 
+namespace {
+// Logs every update, to read the order of a whole frame.
+class Ticker : public engine::Behaviour {
+public:
+    Ticker(std::string l, std::vector<std::string>& out) : label(std::move(l)), log(out) {}
+    void update() override { log.push_back(label); }
+    std::string label;
+    std::vector<std::string>& log;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentsJoiningLaterTakeTheirPlaceInTheUpdateOrder) {
+    std::vector<std::string> order;
+    auto& go = world.createObject("go");
+    auto add = [&](const char* label, int executionOrder) -> Ticker& {
+        auto& t = go.addComponent<Ticker>(label, order);
+        t.setExecutionOrder(executionOrder);
+        return t;
+    };
+    Ticker& a = add("a", 0);
+    add("b", 10);
+    add("z", 10);  // same order as b: creation decides
+    world.frame(1.0f / 60);
+    struct Round {
+        const char* label;
+        int executionOrder;
+        std::vector<std::string> expected;
+    };
+    const Round rounds[] = {
+        {"c", 5, {"a", "c", "b", "z"}},
+        {"d", -1, {"d", "a", "c", "b", "z"}},
+        {"e", 10, {"d", "a", "c", "b", "z", "e"}},
+    };
+    for (const Round& r : rounds) {
+        add(r.label, r.executionOrder);
+        world.frame(1.0f / 60);  // joins
+        order.clear();
+        world.frame(1.0f / 60);
+        EXPECT_EQ(order, r.expected) << "after " << r.label;
+    }
+    // An order changed on one already in the list counts once someone else joins.
+    a.setExecutionOrder(20);
+    add("f", 7);
+    world.frame(1.0f / 60);
+    order.clear();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"d", "c", "f", "b", "z", "e", "a"}));
+}
+
 TEST_F(LifecycleTest, ComponentsWaitingToStartStartWhenEnabledInTheirCurrentOrder) {
     auto& go = world.createObject("a");
     auto& a = go.addComponent<Recorder>("a");
