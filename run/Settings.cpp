@@ -7,23 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "run/JsonFields.h"
 
 using nlohmann::json;
 
 namespace {
 
-// A field of the record keeps its value when the key is absent; a present key of the wrong
-// type throws and fails the whole load.
-template <class T> void read(const json& j, const char* key, T& out) {
-    if (auto it = j.find(key); it != j.end()) out = it->template get<T>();
-}
-
-void readVector(const json& j, const char* key, engine::Vector3& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_array() || it->size() != 3) throw std::runtime_error(std::string(key) + " must be [x, y, z]");
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
+using json_fields::read;
+using json_fields::readVector;
 
 void readVector2(const json& j, const char* key, engine::Vector2& out) {
     auto it = j.find(key);

@@ -5,22 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "run/JsonFields.h"
 #include "run/Settings.h"
 
 using nlohmann::json;
 
 namespace {
 
-template <class T> void read(const json& j, const char* key, T& out) {
-    if (auto it = j.find(key); it != j.end()) out = it->template get<T>();
-}
-
-void readVector(const json& j, const char* key, engine::Vector3& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_array() || it->size() != 3) throw std::runtime_error(std::string(key) + " must be [x, y, z]");
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
+using json_fields::read;
+using json_fields::readVector;
 
 std::shared_ptr<PropRule> readPropRule(const json& j) {
     if (!j.is_object()) throw std::runtime_error("a prop rule must be an object");
