@@ -29,6 +29,7 @@ using engine::GameObject;
 void buildPlayCamera(PlaySceneBuild& b) {
     b.cameraRig = &b.world.createObject("CameraRig");
     b.cameraRig->transform().setPosition(b.dataGame.offset());
+    b.cameraRig->transform().setEulerAngles(b.values.cameraRigAngles);
     b.camera = &b.world.createObject("Main Camera", &b.cameraRig->transform());
     b.camera->setTag("MainCamera");
     auto& lens = b.camera->addComponent<engine::Camera>();

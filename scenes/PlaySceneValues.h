@@ -134,6 +134,9 @@ struct PlaySceneValues {
     // and the props stand on the front edge; the cart rides at z 0, inside the band.
     engine::Vector3 trackStart{-50, 0, -1};
     float cameraFieldOfView = 60;
+    // The rig's own turn (Euler degrees): a camera pitched down a little keeps the ground in
+    // view under a high jump. The camera's turns during a jump are local to it.
+    engine::Vector3 cameraRigAngles{0, 0, 0};
     // Texture offset each parallax layer scrolls per frame, far to near.
     std::vector<float> parallaxSpeeds{0.0002f, 0.0005f, 0.001f, 0.002f, 0.004f};
     Props props;
@@ -154,6 +157,7 @@ struct PlaySceneValues {
         v("terrain", terrain);
         v("trackStart", trackStart);
         v("cameraFieldOfView", cameraFieldOfView);
+        v("cameraRigAngles", cameraRigAngles);
         v("parallaxSpeeds", parallaxSpeeds);
         v("props", props);
         v("models", models);
