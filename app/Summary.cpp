@@ -208,6 +208,8 @@ std::string Summary::toJson() const {
         j["firstFrameMs"] = drawing->firstFrameMs;
         j["frameMsMean"] = drawing->frameMsMean;
         j["frameCpuMsMean"] = drawing->frameCpuMsMean;
+        j["pauses"] = drawing->pauses;
+        j["fullscreenToggles"] = drawing->fullscreenToggles;
     }
     auto kb = [](long v) { return v < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(v); };
     j["liveObjects"] = liveObjects;

@@ -38,6 +38,8 @@ struct Summary {
         double firstFrameMs = 0;    // from the process's start to the end of the first drawn frame
         double frameMsMean = 0;     // wall time of a frame (update and drawing), the first one left out
         double frameCpuMsMean = 0;  // CPU time of the process per frame, every thread counted
+        int pauses = 0;             // focus lost, minimised or sent to the background
+        int fullscreenToggles = 0;
     };
     std::optional<Drawing> drawing;
     // What the ride holds alive, for soak runs: game objects and their components, physics

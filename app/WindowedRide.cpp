@@ -185,6 +185,8 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     d.firstFrameMs = drawnOnce ? msBetween(options.processStart, firstFrameEnd) : 0;
     d.frameMsMean = timed ? sumFrameMs / static_cast<double>(timed) : 0;
     d.frameCpuMsMean = timed ? sumCpuMs / static_cast<double>(timed) : 0;
+    d.pauses = backend->events->pauses();
+    d.fullscreenToggles = backend->events->fullscreenToggles();
     s.drawing = d;
 
     if (!cl.screenshot.empty()) {

@@ -27,6 +27,9 @@ void SdlEventPump::beforeFrame() {
 void SdlEventPump::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    if (paused) ++pauses_;
+    log::info(paused ? "the window lost the focus: the game is told it is paused"
+                     : "the window has the focus again: the game is told it resumes");
     world_.applicationPause(paused);
 }
 
@@ -57,7 +60,11 @@ void SdlEventPump::handle(const SDL_Event& e) {
             SDL_Keycode k = e.key.keysym.sym;
             bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
             if (!e.key.repeat && (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER)))) {
-                if (window_) window_->toggleFullscreen();
+                if (window_) {
+                    window_->toggleFullscreen();
+                    ++fullscreenToggles_;
+                    log::info("fullscreen {}", window_->fullscreen() ? "on" : "off");
+                }
                 return;  // the toggle is the window's, not the game's
             }
             break;

@@ -23,6 +23,10 @@ public:
 
     bool quitRequested() const { return quit_; }
     bool paused() const { return paused_; }
+    // How often the game was told it is paused, and how often F11 or Alt+Enter switched
+    // fullscreen: a windowed run reports both.
+    int pauses() const { return pauses_; }
+    int fullscreenToggles() const { return fullscreenToggles_; }
     SdlInput& input() { return input_; }
 
 private:
@@ -34,6 +38,8 @@ private:
     SdlInput input_;
     bool quit_ = false;
     bool paused_ = false;
+    int pauses_ = 0;
+    int fullscreenToggles_ = 0;
 };
 
 }  // namespace engine::sdl

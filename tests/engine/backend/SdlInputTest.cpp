@@ -187,6 +187,7 @@ TEST(SdlEventPump, PauseAndResumeOnlyOnRealFocusChanges) {
     bg.type = SDL_APP_DIDENTERFOREGROUND;
     pump.handle(bg);
     EXPECT_EQ(watcher.calls, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(pump.pauses(), 2);
     EXPECT_FALSE(pump.quitRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
