@@ -114,6 +114,14 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     while (true) {
         if (frameLimit >= 0 && played >= frameLimit) break;
         if (backend->events->quitRequested()) break;
+        if (backend->events->paused()) {
+            // The window is away (focus lost, minimised): the ride waits for it, so that the
+            // aliens do not catch a cart nobody watches. Only the window's events are read.
+            backend->events->beforeFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            last = nextFrame = Clock::now();
+            continue;
+        }
         Clock::time_point now = Clock::now();
         double dt = realTime ? std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestFrameSeconds)
                              : kFixedFrameSeconds;
