@@ -114,6 +114,7 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     while (true) {
         if (frameLimit >= 0 && played >= frameLimit) break;
         if (backend->events->quitRequested()) break;
+        if (options.onLoop) options.onLoop(played, backend->events->paused());
         if (backend->events->paused()) {
             // The window is away (focus lost, minimised): the ride waits for it, so that the
             // aliens do not catch a cart nobody watches. Only the window's events are read.

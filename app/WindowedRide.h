@@ -2,6 +2,7 @@
 // The game in a window: the play scene drawn by the GL renderer with sound, input from the
 // window (touch, mouse, keys, controllers) or the bot, and the ride overlay.
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -13,6 +14,9 @@ struct WindowedRideOptions {
     bool offscreen = false;
     bool sound = true;  // the machine's sound output when it has one, else silence
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+    // Called at the top of every turn of the ride's loop with the frames played so far and
+    // whether the ride waits for the window (tests push window events from here).
+    std::function<void(long played, bool paused)> onLoop;
 };
 
 struct WindowedRide {

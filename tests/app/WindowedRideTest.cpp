@@ -3,6 +3,7 @@
 // sanitizer (Mesa leaks a little); see the top CMakeLists.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <SDL.h>
 
 #include <set>
 #include <string>
@@ -86,6 +87,38 @@ TEST(GlWindowedRide, OffscreenSecondsAreGameTimeAndAnUnwritableScreenshotIsAFail
     EXPECT_FALSE(ride.screenshotWritten);
     EXPECT_NE(ride.exitCode, 0);
     EXPECT_NE(ride.error.find("screenshot"), std::string::npos) << ride.error;
+}
+
+TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
+    auto push = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        SDL_PushEvent(&e);
+    };
+    TempFolder data;
+    engine::log::ScopedCapture log(false);
+    WindowedRideOptions o = offscreen();
+    int pausedTurns = 0;
+    long playedWhenPaused = -1;
+    bool heldStill = true;
+    o.onLoop = [&](long played, bool paused) {
+        if (!paused && played == 10 && pausedTurns == 0) push(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (!paused) return;
+        if (playedWhenPaused < 0) playedWhenPaused = played;
+        heldStill = heldStill && played == playedWhenPaused;
+        if (++pausedTurns == 5) push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    };
+    WindowedRide ride = runWindowedRide(windowed(data, {"--autoplay", "--frames", "30"}), o);
+    if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
+    ASSERT_EQ(ride.exitCode, 0) << ride.error;
+    // The frame that read the lost focus still ran; then nothing until the focus came back.
+    EXPECT_EQ(playedWhenPaused, 11);
+    EXPECT_TRUE(heldStill);
+    EXPECT_EQ(pausedTurns, 5);
+    EXPECT_EQ(ride.summary.frames, 30);
+    ASSERT_TRUE(ride.summary.drawing.has_value());
+    EXPECT_EQ(ride.summary.drawing->pauses, 1);
 }
 
 TEST(RideOverlay, LabelsTheRidesDistanceAndNutsEveryFrame) {
