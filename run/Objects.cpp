@@ -1,9 +1,9 @@
 #include "run/Objects.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/Transform.h"
-
 #include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Transform.h"
 
 void Objects::setColliderEnabled(bool on) {
     if (auto* c = gameObject().getComponent<engine::Collider>())
@@ -15,8 +15,11 @@ void Objects::setColliderEnabled(bool on) {
 void Objects::destroyObject() {
     if (detectObject) return;
     detectObject = true;
-    // The effect plays by being switched on; its particle system comes with the renderer.
-    if (auto* fx = particles.get()) fx->setActive(true);
+    if (auto* fx = particles.get()) {
+        fx->setActive(true);
+        // Switched on once and left on, the effect would play only at the first smash.
+        if (auto* chips = fx->getComponent<engine::ParticleSystem>()) chips->play();
+    }
     setColliderEnabled(false);
     if (auto* shown = containerObjects.get()) shown->setActive(false);
     invoke("showContainer", kRestoreDelay);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "run/Objects.h"
 
@@ -84,4 +85,26 @@ TEST(Objects, RestoredEvenWhenThePoolPutTheObstacleAway) {
     o.root->setActive(true);
     o.objects->destroyObject();
     EXPECT_TRUE(smashed(o));
+}
+
+TEST(Objects, EverySmashPlaysTheEffectAgain) {
+    engine::World world;
+    Obstacle o = makeObstacle(world);
+    auto& chips = o.effect->addComponent<engine::ParticleSystem>();
+    chips.playOnAwake = false;
+    chips.looping = false;
+    chips.duration = 0.5f;
+    chips.rateOverTime = 0;
+    chips.bursts = {engine::ParticleBurst{0, 12, 1, 0.01f}};
+    chips.startLifetime = 0.3f;
+    o.objects->destroyObject();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(chips.particleCount(), 12) << "the first smash";
+    run(world, 5.1f);
+    ASSERT_TRUE(restored(o));
+    EXPECT_EQ(chips.particleCount(), 0);
+    // Used again on the track; its effect object was left switched on.
+    o.objects->destroyObject();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(chips.particleCount(), 12) << "the second smash";
 }
