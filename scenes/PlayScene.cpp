@@ -19,6 +19,7 @@
 #include "run/UIWarningAlien.h"
 #include "run/recollectNuts.h"
 #include "riders/UIGameVariables.h"
+#include "engine/render/ParticleLooks.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -55,6 +56,7 @@ Ui buildUi(PlaySceneBuild& b, ManagerLevelMeters& levels) {
     ui.captions[1] = &world.createObject("Combo2", &root.transform()).addComponent<comboTextBehaviour>();
     auto& sparkle = world.createObject("NutParticles", &root.transform()).addComponent<engine::ParticleSystem>();
     sparkle.playOnAwake = false;
+    dressEffect(b, sparkle);
     b.nutSparkle = &sparkle;
     auto& warning = world.createObject("WarningAlien", &hud.transform());
     auto& image = warning.addComponent<engine::Image>();
@@ -96,6 +98,14 @@ void buildPlayScene(engine::World& world) {
     meters.loadTablesFromResource(values.levels);
 
     PlaySceneBuild build{world, values, dataGame};
+    engine::ParticleLooks effects;
+    if (auto text = world.resources().loadText(values.effects)) {
+        std::string why;
+        if (!effects.load(*text, why)) engine::log::error("PlayScene: damaged effect looks at '{}': {}", values.effects, why);
+    } else {
+        engine::log::error("PlayScene: no effect looks at '{}'", values.effects);
+    }
+    build.effects = &effects;
     Ui ui = buildUi(build, meters);
 
     auto& combos = world.createObject("ComboManager");

@@ -8,6 +8,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ModelBuilder.h"
+#include "engine/core/Log.h"
+#include "engine/render/ParticleLooks.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -68,6 +70,12 @@ GameObject& looks(PlaySceneBuild& b, const std::string& object, engine::Transfor
     return *go;
 }
 
+void dressEffect(PlaySceneBuild& b, engine::ParticleSystem& effect) {
+    const std::string& name = effect.gameObject().name();
+    if (!b.effects || !b.effects->apply(name, effect))
+        engine::log::warning("PlayScene: no look for the particle effect \"{}\"", name);
+}
+
 namespace {
 
 // The group: its catch volume (tag "Aliens"), the aliens themselves, and the effects that
@@ -91,7 +99,7 @@ void aliens(PlaySceneBuild& b) {
         alien.addComponent<AlienController>().animatorAlien = animator;
     }
     GameObject& effects = b.world.createObject("Particles", &group.transform());
-    b.world.createObject("Alien01", &effects.transform()).addComponent<engine::ParticleSystem>();
+    dressEffect(b, b.world.createObject("Alien01", &effects.transform()).addComponent<engine::ParticleSystem>());
     auto& chase = ordered(group.addComponent<MovementAliens>(), b.values, "MovementAliens");
     chase.loadContentFromResource();
     chase.particles = effects;

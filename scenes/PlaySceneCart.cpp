@@ -34,6 +34,7 @@ constexpr const char* kWheelNames[4] = {"WheelFrontLeft", "WheelBackLeft", "Whee
 engine::ParticleSystem& effect(PlaySceneBuild& b, GameObject& body, const char* name) {
     auto& ps = b.world.createObject(name, &body.transform()).addComponent<engine::ParticleSystem>();
     ps.playOnAwake = false;
+    dressEffect(b, ps);
     return ps;
 }
 
@@ -131,8 +132,13 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     car.particlesRope_2 = effect(b, body, "Sparks2");
     car.particleMagnet = effect(b, body, "MagnetSparkle");
     car.particlesMud = effect(b, body, "MudSplash");
-    car.particlesSpeed = shownWhenOn(b, body, "SpeedStreaks");
-    car.Thrusters = shownWhenOn(b, body, "Thrusters");
+    // Streaks and flames play for as long as they are shown.
+    GameObject& streaks = shownWhenOn(b, body, "SpeedStreaks");
+    dressEffect(b, streaks.addComponent<engine::ParticleSystem>());
+    car.particlesSpeed = streaks;
+    GameObject& flames = shownWhenOn(b, body, "Thrusters");
+    dressEffect(b, flames.addComponent<engine::ParticleSystem>());
+    car.Thrusters = flames;
     car.gameObjectMagnet = magnet;
     car.containerCamera = b.chaseCamera;
     car.terrain = b.track;

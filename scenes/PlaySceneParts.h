@@ -20,6 +20,7 @@ class TerrainDisplayer;
 class UIWarningAlien;
 class recollectNuts;
 namespace engine {
+class ParticleLooks;
 class ParticleSystem;
 }
 
@@ -38,7 +39,12 @@ struct PlaySceneBuild {
     TerrainDisplayer* track = nullptr;         // streams ground and props
     MovementAliens* aliens = nullptr;
     MovementCar* car = nullptr;
+    const engine::ParticleLooks* effects = nullptr;  // what each particle effect looks like
 };
+
+// Gives a particle effect its look from content (by the effect object's name); a look the
+// content lacks leaves the system as it is and logs a warning.
+void dressEffect(PlaySceneBuild& build, engine::ParticleSystem& effect);
 
 // The prop prefabs of the track and the terrain displayer that streams ground and props.
 void buildPlayTrack(PlaySceneBuild& build);

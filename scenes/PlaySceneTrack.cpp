@@ -68,7 +68,9 @@ GameObject& obstacle(PlaySceneBuild& b, const std::string& name, const Box& box)
     auto& o = go.addComponent<Objects>();
     o.containerObjects = looks(go);
     GameObject& smash = b.world.createPrefab("Smash", &go.transform());
-    smash.addComponent<engine::ParticleSystem>().playOnAwake = false;
+    auto& chips = smash.addComponent<engine::ParticleSystem>();
+    chips.playOnAwake = false;
+    dressEffect(b, chips);
     smash.setActive(false);
     o.particles = smash;
     return go;

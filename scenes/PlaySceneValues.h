@@ -130,6 +130,7 @@ struct PlaySceneValues {
     std::string levels = "levels/meters";
     std::vector<Order> executionOrder;
     std::string terrain = "terrain/modes";
+    std::string effects = "effects/ride";  // the looks of the particle effects, by object name
     // Where the ground begins. Its top is a band from the front edge 6 deep into the screen,
     // and the props stand on the front edge; the cart rides at z 0, inside the band.
     engine::Vector3 trackStart{-50, 0, -1};
@@ -155,6 +156,7 @@ struct PlaySceneValues {
         v("levels", levels);
         v("executionOrder", executionOrder);
         v("terrain", terrain);
+        v("effects", effects);
         v("trackStart", trackStart);
         v("cameraFieldOfView", cameraFieldOfView);
         v("cameraRigAngles", cameraRigAngles);

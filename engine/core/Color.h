@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -19,6 +21,8 @@ struct Color {
     static constexpr Color yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     static Color Lerp(Color a, Color b, float t);  // t clamped
     Color32 toColor32() const;                     // channels clamped, rounded
+    // "#rrggbb" or "#rrggbbaa"; nothing for any other text.
+    static std::optional<Color> fromHex(std::string_view text);
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     constexpr bool operator==(const Color&) const = default;

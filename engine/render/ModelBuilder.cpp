@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -68,20 +69,9 @@ public:
                 if (ch < 0 || ch > 1) throw Invalid{where, "colour channels lie in 0..1"};
             return c;
         }
-        std::string s = text(v, where);
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') throw Invalid{where, "expected \"#rrggbb\" or \"#rrggbbaa\""};
-        unsigned channel[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            unsigned value = 0;
-            for (char ch : {s[i + 1], s[i + 2]}) {
-                int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
-                if (d < 0) throw Invalid{where, "not a hexadecimal colour"};
-                value = value * 16 + static_cast<unsigned>(d);
-            }
-            channel[i / 2] = value;
-        }
-        return {static_cast<float>(channel[0]) / 255, static_cast<float>(channel[1]) / 255,
-                static_cast<float>(channel[2]) / 255, static_cast<float>(channel[3]) / 255};
+        std::optional<Color> c = Color::fromHex(text(v, where));
+        if (!c) throw Invalid{where, "expected \"#rrggbb\" or \"#rrggbbaa\""};
+        return *c;
     }
 
     ModelPart part(const json& p, const std::string& where, int depth) {
