@@ -63,10 +63,11 @@ void buildPlayCamera(PlaySceneBuild& b) {
 }
 
 GameObject& looks(PlaySceneBuild& b, const std::string& object, engine::Transform* parent) {
-    const std::string model = b.values.modelOf(object);
-    GameObject* go = model.empty() ? nullptr : engine::ModelBuilder::of(b.world).load(model, parent);
+    const PlaySceneValues::Model* model = b.values.modelOf(object);
+    GameObject* go = model ? engine::ModelBuilder::of(b.world).load(model->model, parent) : nullptr;
     if (!go) go = &b.world.createObject(object, parent);
     go->setName(object);
+    if (model && model->scale != 1) go->transform().setLocalScale(go->transform().localScale() * model->scale);
     return *go;
 }
 

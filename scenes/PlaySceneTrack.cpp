@@ -35,8 +35,9 @@ using Box = PlaySceneValues::Box;
 
 // A prop as a template: the shipped model of that name, its root being the prefab.
 GameObject& prefab(PlaySceneBuild& b, const std::string& name, const std::string& tag) {
-    const std::string model = b.values.modelOf(name);
-    GameObject* go = model.empty() ? nullptr : engine::ModelBuilder::of(b.world).load(model, nullptr, true);
+    // The prefab's root holds the prop's volumes, so a prop's model is never scaled.
+    const PlaySceneValues::Model* model = b.values.modelOf(name);
+    GameObject* go = model ? engine::ModelBuilder::of(b.world).load(model->model, nullptr, true) : nullptr;
     if (!go) go = &b.world.createPrefab(name);  // no looks, still a prop
     go->setName(name);
     go->setTag(tag);

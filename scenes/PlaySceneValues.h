@@ -116,9 +116,11 @@ struct PlaySceneValues {
     struct Model {
         std::string object;
         std::string model;  // a resource path, "models/obstacle_trunk"
+        float scale = 1;    // the same model drawn larger for this object (a runner beside the cart)
         template <class V> void fields(V& v) {
             v("object", object);
             v("model", model);
+            v("scale", scale);
         }
     };
 
@@ -169,11 +171,11 @@ struct PlaySceneValues {
         v("powerUps", powerUps);
     }
 
-    // The model of an object ("" when content names none).
-    std::string modelOf(const std::string& object) const {
+    // The model of an object (none when content names none).
+    const Model* modelOf(const std::string& object) const {
         for (const Model& m : models)
-            if (m.object == object) return m.model;
-        return {};
+            if (m.object == object) return &m;
+        return nullptr;
     }
 
     // The order content gives a component (0 when it names none).

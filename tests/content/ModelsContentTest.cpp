@@ -328,6 +328,7 @@ TEST_F(ModelsContentTest, ModelsAreDrawnAtTheSizeOfTheVolumesTheyStandFor) {
         engine::Vector3 volume;
         const char* axes;  // the extents that show from the side and must match
         float low, high;   // the drawn extent over the volume's
+        float scale = 1;   // what the scene scales the model by for this object
     };
     std::vector<Fit> fits = {
         {"obstacle_trunk", size(play.at("props").at("trunk")), "xz", 0.8f, 1.2f},
@@ -342,6 +343,13 @@ TEST_F(ModelsContentTest, ModelsAreDrawnAtTheSizeOfTheVolumesTheyStandFor) {
         {"pickup_magnet", pickup, "xy", 0.4f, 1},
         {"pickup_slowmotion", pickup, "y", 0.4f, 1},  // a slim hourglass
     };
+    // The riders who run beside the cart wear their seated models, drawn larger.
+    for (const auto& m : play.at("models"))
+        if (m.at("object") == "RunnerWado" || m.at("object") == "RunnerTuli") {
+            std::string path = m.at("model").get<std::string>();
+            fits.push_back({path.substr(path.find('/') + 1), size(play.at("riders").at("runnerVolume")), "y", 0.8f,
+                            1.2f, m.value("scale", 1.0f)});
+        }
     for (const auto& m : play.at("cart").at("models")) {
         std::string path = m.get<std::string>();
         fits.push_back({path.substr(path.find('/') + 1), cart, "z", 0.8f, 1.25f});
@@ -350,7 +358,7 @@ TEST_F(ModelsContentTest, ModelsAreDrawnAtTheSizeOfTheVolumesTheyStandFor) {
         SCOPED_TRACE(f.model);
         const engine::Bounds b = drawnBounds(model(f.model));
         for (const char* a = f.axes; *a; ++a) {
-            const float ratio = (axis(b.max, *a) - axis(b.min, *a)) / axis(f.volume, *a);
+            const float ratio = f.scale * (axis(b.max, *a) - axis(b.min, *a)) / axis(f.volume, *a);
             EXPECT_GE(ratio, f.low) << "drawn too small along " << *a;
             EXPECT_LE(ratio, f.high) << "drawn too large along " << *a;
         }
