@@ -12,6 +12,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/ModelBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -22,6 +23,7 @@
 #include "run/MovementCamera.h"
 #include "run/MovementCar.h"
 #include "run/TerrainDisplayer.h"
+#include "scenes/CartShadow.h"
 #include "scenes/PlaySceneParts.h"
 
 using engine::GameObject;
@@ -145,5 +147,11 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     car.aliensAnimation = b.aliens;
 
     buildPlayRiders(b, body, riders);
+
+    // The shadow lies on the ground, apart from the cart.
+    GameObject& shadow = looks(b, "CartShadow", nullptr);
+    auto& blot = shadow.addComponent<CartShadow>();
+    blot.car = car;
+    blot.blot = shadow.getComponentInChildren<engine::MeshRenderer>(true);
     return car;
 }
