@@ -509,10 +509,11 @@ void GlRenderer::drawFrame(unsigned framebuffer, int width, int height, float sc
 
 void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     (void)width;
-    (void)height;
     Matrix4x4 view = cam.worldToCameraMatrix();
     Matrix4x4 viewProj = cam.projectionMatrix() * view;
     Frustum frustum = Frustum::fromMatrix(viewProj);
+    // Screen pixels per world unit at clip w = 1 (a perspective camera's w is the depth).
+    const float pixelsPerUnit = std::fabs(cam.projectionMatrix().at(1, 1)) * 0.5f * static_cast<float>(height);
 
     Light* light = nullptr;
     for (Light* l : world_.findObjectsOfType<Light>())
@@ -544,11 +545,19 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         bool boundsKnown = !(mesh->bounds() == Bounds{});
         Bounds world = transformBounds(mesh->bounds(), model);
         if (boundsKnown && !frustum.intersects(world)) continue;
-        MeshGpu* gpu = meshGpu(mesh);
+        const std::shared_ptr<Mesh>* drawn = &mesh;
+        if (!mesh->lods.empty() && boundsKnown) {
+            // The radius in pixels of the sphere around the bounds, as seen at its centre.
+            Vector4 c = viewProj * Vector4(world.center().x, world.center().y, world.center().z, 1);
+            float radius = 0.5f * world.size().magnitude() * pixelsPerUnit / std::max(c.w, 1e-4f);
+            if (c.w > 0)
+                if (const std::shared_ptr<Mesh>* lod = mesh->lodFor(radius)) drawn = lod;
+        }
+        MeshGpu* gpu = meshGpu(*drawn);
         if (!gpu) continue;
         const Material* m = r->sharedMaterial.get();
         float depth = view.multiplyPoint3x4(world.center()).z;
-        Entry e{r, mesh.get(), gpu, m, model, m->renderQueue, depth, order++, nullptr};
+        Entry e{r, drawn->get(), gpu, m, model, m->renderQueue, depth, order++, nullptr};
         (m->isTransparent() ? transparent : opaque).push_back(e);
     }
     for (ParticleSystem* ps : world_.findObjectsOfType<ParticleSystem>()) {

@@ -166,6 +166,33 @@ TEST_F(GlScene, VertexColoursTintTheMaterialColour) {
     EXPECT_TRUE(near(frame().pixel(80, 45), kGreen));
 }
 
+TEST_F(GlScene, ASmallMeshIsDrawnWithItsCoarserStandIn) {
+    // The full mesh shows red, its stand-in green (for up to 10 pixels of radius). At 10 units
+    // from the camera a quad 1 across spans about 5.5 pixels of radius, one 4 across 22.
+    struct Case {
+        const char* label;
+        float half;
+        bool meshChanged;
+        Color32 expected;
+    } const cases[] = {
+        {"small", 0.5f, false, kGreen},
+        {"large", 2, false, kRed},
+        {"small but changed since", 0.5f, true, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto mesh = quadMesh({-c.half, -c.half, 0}, {c.half, c.half, 0});
+        mesh->colors.assign(4, Color::red());
+        auto lod = quadMesh({-c.half, -c.half, 0}, {c.half, c.half, 0});
+        lod->colors.assign(4, Color::green());
+        mesh->lods.push_back({lod, 10, mesh->version()});
+        if (c.meshChanged) mesh->recalculateBounds();
+        auto& go = object("part", mesh, material(Color::white()));
+        EXPECT_TRUE(near(frame().pixel(80, 45), c.expected));
+        world.destroy(go);
+    }
+}
+
 TEST_F(GlScene, TexturedQuadWithOffsetScaleAndWrap) {
     // Top row red, green; bottom row blue, white.
     addTexture("test/quads", {kRed, kGreen, kBlue, kWhite});
