@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -130,6 +131,79 @@ Texture makeDot() {
 
 }  // namespace
 
+// A mesh that is one flat parallelogram with texture coordinates 0..1 over it: its corner at
+// uv (0, 0), its edges towards uv (1, 0) and (0, 1), its normal and its corner colours (which
+// change evenly across it). Such a mesh can be drawn in pieces that look the same.
+struct FlatQuad {
+    Vector3 origin, u, v, normal;
+    Color c00, c10, c01;
+    Vector3 at(Vector2 a) const { return origin + u * a.x + v * a.y; }
+    Color colorAt(Vector2 a) const {
+        return {c00.r + (c10.r - c00.r) * a.x + (c01.r - c00.r) * a.y, c00.g + (c10.g - c00.g) * a.x + (c01.g - c00.g) * a.y,
+                c00.b + (c10.b - c00.b) * a.x + (c01.b - c00.b) * a.y, c00.a + (c10.a - c00.a) * a.x + (c01.a - c00.a) * a.y};
+    }
+};
+
+namespace {
+
+std::optional<FlatQuad> flatQuadOf(const Mesh& mesh) {
+    if (mesh.vertices.size() != 4 || mesh.triangles.size() != 6 || mesh.uv.size() != 4) return std::nullopt;
+    int corner[2][2] = {{-1, -1}, {-1, -1}};  // [u][v]: the vertex at that uv corner
+    for (int i = 0; i < 4; ++i) {
+        Vector2 t = mesh.uv[static_cast<std::size_t>(i)];
+        int cu = t.x == 0 ? 0 : t.x == 1 ? 1 : -1, cv = t.y == 0 ? 0 : t.y == 1 ? 1 : -1;
+        if (cu < 0 || cv < 0 || corner[cu][cv] >= 0) return std::nullopt;
+        corner[cu][cv] = i;
+    }
+    // The two triangles must be the two halves either side of one diagonal.
+    auto has = [&](int t, int v) {
+        for (int k = 0; k < 3; ++k)
+            if (mesh.triangles[static_cast<std::size_t>(t * 3 + k)] == v) return true;
+        return false;
+    };
+    int shared = 0;
+    for (int v = 0; v < 4; ++v) shared += has(0, v) && has(1, v);
+    bool diagonalA = has(0, corner[0][0]) && has(1, corner[0][0]) && has(0, corner[1][1]) && has(1, corner[1][1]);
+    bool diagonalB = has(0, corner[1][0]) && has(1, corner[1][0]) && has(0, corner[0][1]) && has(1, corner[0][1]);
+    if (shared != 2 || !(diagonalA || diagonalB)) return std::nullopt;
+    for (int t = 0; t < 2; ++t) {
+        auto idx = [&](int k) { return mesh.triangles[static_cast<std::size_t>(t * 3 + k)]; };
+        if (idx(0) == idx(1) || idx(1) == idx(2) || idx(0) == idx(2)) return std::nullopt;
+    }
+    auto p = [&](int cu, int cv) { return mesh.vertices[static_cast<std::size_t>(corner[cu][cv])]; };
+    FlatQuad q;
+    q.origin = p(0, 0);
+    q.u = p(1, 0) - q.origin;
+    q.v = p(0, 1) - q.origin;
+    float extent = std::max(q.u.magnitude(), q.v.magnitude());
+    if (extent <= 0 || (p(1, 1) - q.at({1, 1})).magnitude() > 1e-4f * extent) return std::nullopt;
+    if (mesh.normals.size() == 4) {
+        q.normal = mesh.normals[static_cast<std::size_t>(corner[0][0])];
+        for (const Vector3& n : mesh.normals)
+            if ((n - q.normal).magnitude() > 1e-5f) return std::nullopt;
+    }
+    auto c = [&](int cu, int cv) {
+        return mesh.colors.size() == 4 ? mesh.colors[static_cast<std::size_t>(corner[cu][cv])] : Color::white();
+    };
+    q.c00 = c(0, 0);
+    q.c10 = c(1, 0);
+    q.c01 = c(0, 1);
+    // Colours that do not change evenly would be interpolated differently once split.
+    Color c11 = c(1, 1), even = q.colorAt({1, 1});
+    if (std::fabs(c11.r - even.r) + std::fabs(c11.g - even.g) + std::fabs(c11.b - even.b) + std::fabs(c11.a - even.a) > 1e-3f)
+        return std::nullopt;
+    return q;
+}
+
+// Texel-to-pixel ratios above this take the mipmaps; at or below it a texture is magnified
+// or close to 1:1 and plain bilinear filtering looks the same for far less work.
+constexpr float kBilinearMaxTexelsPerPixel = 1.0f;
+// Up to this ratio sampling stays within the first mip level, whose blur the texture's
+// coverage margin allows for, so a layer can be trimmed to what shows.
+constexpr float kTrimMaxTexelsPerPixel = 1.5f;
+
+}  // namespace
+
 struct GlRenderer::MeshGpu {
     std::weak_ptr<Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0;
@@ -139,6 +213,7 @@ struct GlRenderer::MeshGpu {
     bool hasNormals = false;
     bool valid = false;
     long lastUsed = 0;
+    std::optional<FlatQuad> quad;
 };
 
 int GlRenderer::Program::loc(const char* name) const {
@@ -248,6 +323,16 @@ bool GlRenderer::init(std::string& reason) {
     samplerRepeat_ = sampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
     samplerClamp_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR);
     samplerPlain_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR);  // textures without mipmaps (the glyph atlas)
+    samplerRepeatPlain_ = sampler(GL_REPEAT, GL_LINEAR);
+
+    gl_.GenVertexArrays(1, &trimVao_);
+    gl_.BindVertexArray(trimVao_);
+    gl_.GenBuffers(1, &trimVbo_);
+    gl_.GenBuffers(1, &trimEbo_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, trimVbo_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, trimEbo_);
+    meshAttributes();
+    gl_.BindVertexArray(0);
 
     whiteTex_ = builtinTexture(Texture("__white", 1, 1, Color32(255, 255, 255, 255)), true);
     dotTex_ = builtinTexture(makeDot(), true);
@@ -279,13 +364,16 @@ GlRenderer::~GlRenderer() {
     for (auto& [name, t] : textures_) gl_.DeleteTextures(1, &t.id);
     unsigned texs[] = {whiteTex_, dotTex_, atlasTex_};
     if (gl_.DeleteTextures) gl_.DeleteTextures(3, texs);
-    unsigned samplers[] = {samplerRepeat_, samplerClamp_, samplerPlain_};
-    if (gl_.DeleteSamplers) gl_.DeleteSamplers(3, samplers);
+    unsigned samplers[] = {samplerRepeat_, samplerClamp_, samplerPlain_, samplerRepeatPlain_};
+    if (gl_.DeleteSamplers) gl_.DeleteSamplers(4, samplers);
     if (gl_.DeleteBuffers) {
-        gl_.DeleteBuffers(1, &spriteVbo_);
-        gl_.DeleteBuffers(1, &spriteEbo_);
+        unsigned buffers[] = {spriteVbo_, spriteEbo_, trimVbo_, trimEbo_};
+        gl_.DeleteBuffers(4, buffers);
     }
-    if (gl_.DeleteVertexArrays) gl_.DeleteVertexArrays(1, &spriteVao_);
+    if (gl_.DeleteVertexArrays) {
+        unsigned arrays[] = {spriteVao_, trimVao_};
+        gl_.DeleteVertexArrays(2, arrays);
+    }
     if (gl_.DeleteProgram) {
         for (const Program& p : meshPrograms_)
             if (p.id) gl_.DeleteProgram(p.id);
@@ -327,7 +415,11 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
     const Texture* t = lib.get(name);
     TextureGpu entry;
     entry.generation = lib.generation();
-    if (t && !t->empty()) entry.id = builtinTexture(*t, true);
+    if (t && !t->empty()) {
+        entry.id = builtinTexture(*t, true);
+        entry.width = t->width;
+        entry.height = t->height;
+    }
     if (it != textures_.end()) {
         if (it->second.id) gl_.DeleteTextures(1, &it->second.id);
         it->second = entry;
@@ -335,6 +427,11 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
         textures_.emplace(name, entry);
     }
     return entry.id ? entry.id : whiteTex_;
+}
+
+GlRenderer::TextureGpu* GlRenderer::textureEntry(const std::string& name) {
+    auto it = textures_.find(name);
+    return it == textures_.end() || !it->second.id ? nullptr : &it->second;
 }
 
 void GlRenderer::uploadAtlas() {
@@ -375,6 +472,7 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     g.vertexCount = mesh->vertices.size();
     g.triangleCount = mesh->triangles.size();
     g.valid = false;
+    g.quad.reset();
     const std::size_t n = mesh->vertices.size();
     if (n == 0 || mesh->triangles.size() < 3) return nullptr;
     for (int i : mesh->triangles)
@@ -399,6 +497,16 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                    GL_STATIC_DRAW);
+    meshAttributes();
+    gl_.BindVertexArray(0);
+    g.indexCount = static_cast<int>(idx.size());
+    g.hasNormals = normals;
+    g.quad = flatQuadOf(*mesh);
+    g.valid = true;
+    return &g;
+}
+
+void GlRenderer::meshAttributes() {
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     const int sizes[4] = {3, 3, 2, 4};
     std::size_t offset = 0;
@@ -407,11 +515,6 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
         gl_.VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
     }
-    gl_.BindVertexArray(0);
-    g.indexCount = static_cast<int>(idx.size());
-    g.hasNormals = normals;
-    g.valid = true;
-    return &g;
 }
 
 void GlRenderer::evictMeshes() {
@@ -508,7 +611,8 @@ void GlRenderer::drawFrame(unsigned framebuffer, int width, int height, float sc
 }
 
 void GlRenderer::drawCamera(Camera& cam, int width, int height) {
-    (void)width;
+    targetWidth_ = width;
+    targetHeight_ = height;
     Matrix4x4 view = cam.worldToCameraMatrix();
     Matrix4x4 viewProj = cam.projectionMatrix() * view;
     Frustum frustum = Frustum::fromMatrix(viewProj);
@@ -624,12 +728,16 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
                           const Matrix4x4& viewProj, bool lit) {
     (void)r;
     (void)mesh;
-    (void)viewProj;
     bool mip = true;
     unsigned tex = texture(m.mainTexture, mip);
+    const bool repeat = m.mainTextureWrap == TextureWrap::Repeat;
+    TextureGpu* entry = gpu.quad && m.hasMainTexture() ? textureEntry(m.mainTexture) : nullptr;
+    float ratio = entry ? texelsPerPixel(*gpu.quad, m, *entry, model, viewProj) : -1;
+    unsigned sampler = repeat ? samplerRepeat_ : samplerClamp_;
+    if (ratio > 0 && ratio <= kBilinearMaxTexelsPerPixel) sampler = repeat ? samplerRepeatPlain_ : samplerPlain_;
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, tex);
-    gl_.BindSampler(0, m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeat_ : samplerClamp_);
+    gl_.BindSampler(0, sampler);
     const Program& p = meshPrograms_[lit && m.lit && gpu.hasNormals ? 1 : 0];
     if (currentProgram_ != &p) {
         gl_.UseProgram(p.id);  // its uniforms for the camera are already set
@@ -643,10 +751,66 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
     gl_.Uniform4f(p.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                   m.mainTextureOffset.y);
     gl_.Uniform4f(p.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    if (ratio > 0 && ratio <= kTrimMaxTexelsPerPixel && drawTrimmedQuad(gpu, m, *entry)) return;
     gl_.BindVertexArray(gpu.vao);
     gl_.DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += gpu.indexCount / 3;
+}
+
+bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex) {
+    if (!tex.coverage) {
+        const Texture* t = TextureLibrary::of(world_).get(m.mainTexture);
+        tex.coverage = t ? TextureCoverage(*t) : TextureCoverage();
+    }
+    TextureCoverage::Trimmed trimmed =
+        tex.coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat);
+    if (trimmed.whole) return false;
+    if (trimmed.triangles.empty()) return true;  // nothing of it shows
+    const FlatQuad& q = *gpu.quad;
+    std::vector<MeshVertex> verts;
+    verts.reserve(trimmed.points.size());
+    for (Vector2 a : trimmed.points) {
+        Vector3 p = q.at(a);
+        Color c = q.colorAt(a);
+        verts.push_back({p.x, p.y, p.z, q.normal.x, q.normal.y, q.normal.z, a.x, a.y, c.r, c.g, c.b, c.a});
+    }
+    std::vector<std::uint32_t> idx(trimmed.triangles.begin(), trimmed.triangles.end());
+    gl_.BindVertexArray(trimVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, trimVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STREAM_DRAW);
+    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(idx.size() / 3);
+    return true;
+}
+
+float GlRenderer::texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
+                                 const Matrix4x4& viewProj) const {
+    // The corners on screen, in pixels.
+    Vector2 px[2][2];
+    float wMin = 0, wMax = 0;
+    for (int cu = 0; cu < 2; ++cu)
+        for (int cv = 0; cv < 2; ++cv) {
+            Vector3 p = model.multiplyPoint3x4(q.at({static_cast<float>(cu), static_cast<float>(cv)}));
+            Vector4 c = viewProj * Vector4(p.x, p.y, p.z, 1);
+            if (!(c.w > 0)) return -1;
+            px[cu][cv] = {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(targetWidth_),
+                          (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(targetHeight_)};
+            wMin = cu + cv == 0 ? c.w : std::min(wMin, c.w);
+            wMax = std::max(wMax, c.w);
+        }
+    // A layer seen at a slant has a texel size that changes across it: leave that to the mipmaps.
+    if (wMax > wMin * 1.1f) return -1;
+    auto length = [](Vector2 a, Vector2 b) { return (b - a).magnitude(); };
+    float acrossU = std::min(length(px[0][0], px[1][0]), length(px[0][1], px[1][1]));
+    float acrossV = std::min(length(px[0][0], px[0][1]), length(px[1][0], px[1][1]));
+    if (!(acrossU > 0) || !(acrossV > 0)) return -1;
+    float texelsU = std::fabs(m.mainTextureScale.x) * static_cast<float>(tex.width);
+    float texelsV = std::fabs(m.mainTextureScale.y) * static_cast<float>(tex.height);
+    return std::max(texelsU / acrossU, texelsV / acrossV);
 }
 
 // --- sprites: particles and the 2D lists ---------------------------------------------------

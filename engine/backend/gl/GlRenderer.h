@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/render/Matrix4x4.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCoverage.h"
 
 namespace engine {
 class Camera;
@@ -34,6 +36,8 @@ struct DrawItem2D;
 }  // namespace engine
 
 namespace engine::gl {
+
+struct FlatQuad;
 
 // What the renderer needs from the window that owns the GL context.
 struct GlSurface {
@@ -70,6 +74,8 @@ private:
         unsigned id = 0;
         unsigned generation = 0;
         bool mipmapped = false;
+        int width = 0, height = 0;
+        std::optional<TextureCoverage> coverage;  // worked out when a flat layer first needs it
     };
     struct SpriteVertex {
         float x, y, z, u, v, r, g, b, a;
@@ -92,11 +98,20 @@ private:
     void drawCamera(Camera& cam, int width, int height);
     void drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
                   const Matrix4x4& viewProj, bool lit);
+    // Draws only the parts of a flat textured quad whose texels show; false when that does not
+    // apply (the caller draws the whole mesh).
+    bool drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex);
+    // Texels of the material's texture per pixel on screen for a flat quad facing the camera;
+    // below 0 when that is not known.
+    float texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
+                         const Matrix4x4& viewProj) const;
     void drawParticles(ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj);
     void draw2D(const DrawList2D& list, int width, int height, float scale);
 
     MeshGpu* meshGpu(const std::shared_ptr<Mesh>& mesh);
+    void meshAttributes();  // the vertex layout of meshes, on the bound vertex array
     unsigned texture(const std::string& name, bool& mipmapped);
+    TextureGpu* textureEntry(const std::string& name);
     unsigned builtinTexture(const Texture& t, bool mipmaps);
     void uploadAtlas();
 
@@ -116,7 +131,11 @@ private:
     const Program* currentProgram_ = nullptr;
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
-    unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0;
+    unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
+    // Flat layers drawn in pieces (see drawTrimmedQuad).
+    unsigned trimVao_ = 0, trimVbo_ = 0, trimEbo_ = 0;
+    // The size of what is being drawn into, for sizes on screen.
+    int targetWidth_ = 0, targetHeight_ = 0;
     unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;
     std::map<const Mesh*, std::unique_ptr<MeshGpu>> meshes_;
     std::map<std::string, TextureGpu, std::less<>> textures_;

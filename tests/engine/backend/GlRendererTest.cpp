@@ -218,6 +218,64 @@ TEST_F(GlScene, TexturedQuadWithOffsetScaleAndWrap) {
     EXPECT_TRUE(near(frame().pixel(100, 22), kGreen, 8)) << "a clamped texture keeps its edge";
 }
 
+TEST_F(GlScene, AFlatLayerDrawnOnlyWhereItsTextureShowsLooksTheSameAsWhole) {
+    // Mostly clear: a disc with a soft edge and a faint band, over a green wall.
+    engine::Texture t("test/layer", 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float d = std::hypot(static_cast<float>(x) - 20, static_cast<float>(y) - 40);
+            float a = std::clamp((12 - d) / 4, 0.0f, 1.0f);
+            if (a > 0) t.setPixel(x, y, Color32(255, 40, 40, static_cast<std::uint8_t>(a * 255)));
+            else if (y >= 8 && y < 12) t.setPixel(x, y, Color32(255, 255, 255, 90));
+        }
+    engine::TextureLibrary::of(world).add(t);
+    object("wall", fullView(5), material(Color::green()));
+    auto m = material(Color::white(), Material::kTransparentQueue);
+    m->mainTexture = "test/layer";
+    auto flat = fullView(0);
+    flat->colors = {Color(1, 1, 1, 1), Color(0.5f, 0.5f, 1, 1), Color(0.5f, 0.5f, 1, 1), Color(1, 1, 1, 1)};
+    // The same layer with one unused vertex more: not a flat quad, so always drawn whole.
+    auto whole = std::make_shared<engine::Mesh>(*flat);
+    whole->vertices.push_back(Vector3::zero());
+    whole->uv.push_back({0.5f, 0.5f});
+    whole->normals.push_back(Vector3::back());
+    whole->colors.push_back(Color::white());
+    whole->recalculateBounds();
+    auto& layer = object("layer", flat, m);
+    auto& reference = object("reference", whole, m);
+
+    struct Case {
+        engine::Vector2 scale, offset;
+        engine::TextureWrap wrap;
+    } const cases[] = {
+        {{1, 1}, {0, 0}, engine::TextureWrap::Repeat},
+        {{2, 1}, {0.3f, 0}, engine::TextureWrap::Repeat},
+        {{1.5f, 1.2f}, {-0.2f, 0.1f}, engine::TextureWrap::Clamp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << " offset " << c.offset.x);
+        m->mainTextureScale = c.scale;
+        m->mainTextureOffset = c.offset;
+        m->mainTextureWrap = c.wrap;
+        layer.setActive(false);
+        reference.setActive(true);
+        engine::Texture expected = frame();
+        layer.setActive(true);
+        reference.setActive(false);
+        const engine::Texture& got = frame();
+        EXPECT_GT(backend->renderer->stats().triangles, 2 + 2) << "the layer was drawn in pieces";
+        int worst = 0;
+        for (std::size_t i = 0; i < got.pixels.size(); ++i)
+            worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(differing(got, {0, 0, kWidth, kHeight}, kGreen), 200) << "the layer shows";
+    }
+    // A layer with nothing showing is not drawn at all.
+    engine::TextureLibrary::of(world).add(engine::Texture("test/layer", 64, 64));
+    frame();
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+}
+
 TEST_F(GlScene, ALitCubeFaceFollowsTheDirectionalLight) {
     world.service<engine::RenderSettings>().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
     auto& cube = object("cube", cubeMesh(), material(Color(0.5f, 0.5f, 0.5f, 1), Material::kDefaultRenderQueue, true));
