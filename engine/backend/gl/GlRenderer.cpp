@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -325,13 +326,15 @@ bool GlRenderer::init(std::string& reason) {
     samplerPlain_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR);  // textures without mipmaps (the glyph atlas)
     samplerRepeatPlain_ = sampler(GL_REPEAT, GL_LINEAR);
 
-    gl_.GenVertexArrays(1, &trimVao_);
-    gl_.BindVertexArray(trimVao_);
-    gl_.GenBuffers(1, &trimVbo_);
-    gl_.GenBuffers(1, &trimEbo_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, trimVbo_);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, trimEbo_);
-    meshAttributes();
+    for (auto [vao, vbo, ebo] : {std::tuple{&trimVao_, &trimVbo_, &trimEbo_}, std::tuple{&mergeVao_, &mergeVbo_, &mergeEbo_}}) {
+        gl_.GenVertexArrays(1, vao);
+        gl_.BindVertexArray(*vao);
+        gl_.GenBuffers(1, vbo);
+        gl_.GenBuffers(1, ebo);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, *vbo);
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ebo);
+        meshAttributes();
+    }
     gl_.BindVertexArray(0);
 
     whiteTex_ = builtinTexture(Texture("__white", 1, 1, Color32(255, 255, 255, 255)), true);
@@ -367,12 +370,12 @@ GlRenderer::~GlRenderer() {
     unsigned samplers[] = {samplerRepeat_, samplerClamp_, samplerPlain_, samplerRepeatPlain_};
     if (gl_.DeleteSamplers) gl_.DeleteSamplers(4, samplers);
     if (gl_.DeleteBuffers) {
-        unsigned buffers[] = {spriteVbo_, spriteEbo_, trimVbo_, trimEbo_};
-        gl_.DeleteBuffers(4, buffers);
+        unsigned buffers[] = {spriteVbo_, spriteEbo_, trimVbo_, trimEbo_, mergeVbo_, mergeEbo_};
+        gl_.DeleteBuffers(6, buffers);
     }
     if (gl_.DeleteVertexArrays) {
-        unsigned arrays[] = {spriteVao_, trimVao_};
-        gl_.DeleteVertexArrays(2, arrays);
+        unsigned arrays[] = {spriteVao_, trimVao_, mergeVao_};
+        gl_.DeleteVertexArrays(3, arrays);
     }
     if (gl_.DeleteProgram) {
         for (const Program& p : meshPrograms_)
@@ -709,7 +712,27 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     // drawn later behind them still shows through.
     gl_.DepthMask(GL_TRUE);
     cutoff(0.5f);
-    for (const Entry& e : opaque) drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
+    const bool lit = light != nullptr;
+    std::vector<MergedPart> run;
+    for (std::size_t i = 0; i < opaque.size();) {
+        const Entry& e = opaque[i];
+        bool litHere = lit && e.material->lit && e.gpu->hasNormals;
+        // The longest run of mergeable meshes from here that share a program.
+        std::size_t end = i;
+        run.clear();
+        while (end < opaque.size() && mergeable(*opaque[end].mesh, *opaque[end].material) &&
+               (lit && opaque[end].material->lit && opaque[end].gpu->hasNormals) == litHere) {
+            run.push_back({opaque[end].mesh, opaque[end].material, &opaque[end].model});
+            ++end;
+        }
+        if (run.size() >= 2) {
+            drawMerged(run, litHere);
+            i = end;
+        } else {
+            drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, lit);
+            ++i;
+        }
+    }
     gl_.DepthMask(GL_FALSE);
     cutoff(0.004f);
     for (const Entry& e : transparent) {
@@ -756,6 +779,60 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
     gl_.DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += gpu.indexCount / 3;
+}
+
+bool GlRenderer::mergeable(const Mesh& mesh, const Material& m) {
+    // Opaque all over (no texture, nothing translucent), so the order within a run cannot
+    // show; small enough that moving the vertices here is cheaper than a draw of its own.
+    constexpr std::size_t kMaxMergedVertices = 2048;
+    if (m.hasMainTexture() || m.color.a < 1 || mesh.vertices.size() > kMaxMergedVertices) return false;
+    for (const Color& c : mesh.colors)
+        if (c.a < 1) return false;
+    return true;
+}
+
+void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
+    std::vector<MeshVertex> verts;
+    std::vector<std::uint32_t> idx;
+    for (const MergedPart& part : parts) {
+        const Mesh& mesh = *part.mesh;
+        const Matrix4x4& model = *part.model;
+        Matrix4x4 normalMatrix = model.inverse().transposed();
+        const std::size_t n = mesh.vertices.size();
+        bool normals = mesh.normals.size() == n, colors = mesh.colors.size() == n;
+        const Color tint = part.material->color;
+        auto base = static_cast<std::uint32_t>(verts.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            Vector3 p = model.multiplyPoint3x4(mesh.vertices[i]);
+            Vector3 nn = normals ? normalMatrix.multiplyVector(mesh.normals[i]) : Vector3();
+            Color c = mul(colors ? mesh.colors[i] : Color::white(), tint);
+            verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, 0, 0, c.r, c.g, c.b, c.a});
+        }
+        std::size_t triCount = mesh.triangles.size() / 3 * 3;
+        for (std::size_t t = 0; t < triCount; ++t) idx.push_back(base + static_cast<std::uint32_t>(mesh.triangles[t]));
+    }
+    const Program& p = meshPrograms_[lit ? 1 : 0];
+    if (currentProgram_ != &p) {
+        gl_.UseProgram(p.id);
+        currentProgram_ = &p;
+    }
+    const Matrix4x4 identity = Matrix4x4::identity();
+    const float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, identity.m.data());
+    gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
+    gl_.Uniform4f(p.loc("uUvTransform"), 1, 1, 0, 0);
+    gl_.Uniform4f(p.loc("uColor"), 1, 1, 1, 1);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, whiteTex_);
+    gl_.BindSampler(0, samplerClamp_);
+    gl_.BindVertexArray(mergeVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, mergeVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STREAM_DRAW);
+    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(idx.size() / 3);
 }
 
 bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex) {

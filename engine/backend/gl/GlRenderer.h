@@ -98,6 +98,16 @@ private:
     void drawCamera(Camera& cam, int width, int height);
     void drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
                   const Matrix4x4& viewProj, bool lit);
+    // Plain-coloured opaque meshes drawn one after another are drawn as one: their vertices
+    // moved into the world and coloured by their material here, so that a model of a hundred
+    // small parts costs one draw instead of a hundred.
+    struct MergedPart {
+        const Mesh* mesh;
+        const Material* material;
+        const Matrix4x4* model;
+    };
+    static bool mergeable(const Mesh& mesh, const Material& m);
+    void drawMerged(const std::vector<MergedPart>& parts, bool lit);
     // Draws only the parts of a flat textured quad whose texels show; false when that does not
     // apply (the caller draws the whole mesh).
     bool drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex);
@@ -132,8 +142,9 @@ private:
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
-    // Flat layers drawn in pieces (see drawTrimmedQuad).
+    // Flat layers drawn in pieces (see drawTrimmedQuad) and merged meshes (drawMerged).
     unsigned trimVao_ = 0, trimVbo_ = 0, trimEbo_ = 0;
+    unsigned mergeVao_ = 0, mergeVbo_ = 0, mergeEbo_ = 0;
     // The size of what is being drawn into, for sizes on screen.
     int targetWidth_ = 0, targetHeight_ = 0;
     unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;

@@ -295,6 +295,44 @@ TEST_F(GlScene, ALitCubeFaceFollowsTheDirectionalLight) {
     EXPECT_TRUE(near(frame().pixel(80, 45), {128, 128, 128}, 4));
 }
 
+TEST_F(GlScene, PlainColouredPartsAreDrawnAsOneAndLookTheSame) {
+    world.service<engine::RenderSettings>().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    world.createObject("sun").addComponent<engine::Light>().transform().setRotation(engine::Quaternion::Euler(30, 20, 0));
+    // Turned, stretched, lit and tinted parts, one with its own vertex colours.
+    auto shaded = cubeMesh();
+    shaded->colors.assign(shaded->vertices.size(), Color(1, 0.5f, 0.25f, 1));
+    struct Part {
+        std::shared_ptr<engine::Mesh> mesh;
+        Color color;
+        Vector3 position, rotation, scale;
+        bool lit;
+    } const parts[] = {
+        {cubeMesh(), Color(0.9f, 0.2f, 0.2f, 1), {-3, 0, 0}, {20, 30, 0}, {2, 1, 1.5f}, true},
+        {shaded, Color(0.5f, 0.9f, 0.9f, 1), {0, 1, 1}, {-40, 10, 15}, {1.5f, 2.5f, 1}, true},
+        {cubeMesh(), Color(0.2f, 0.3f, 0.9f, 1), {3, -1, 0}, {0, 45, 45}, {1.8f, 1.8f, 1.8f}, true},
+    };
+    // Drawn once merged, then each with a white texture (which keeps them apart).
+    engine::TextureLibrary::of(world).add(engine::Texture("test/white", 1, 1, Color32(255, 255, 255, 255)));
+    std::vector<std::shared_ptr<Material>> materials;
+    for (const Part& p : parts) {
+        auto m = material(p.color, Material::kDefaultRenderQueue, p.lit);
+        auto& go = object("part", p.mesh, m);
+        go.transform().setPosition(p.position);
+        go.transform().setRotation(engine::Quaternion::Euler(p.rotation.x, p.rotation.y, p.rotation.z));
+        go.transform().setLocalScale(p.scale);
+        materials.push_back(m);
+    }
+    engine::Texture merged = frame();
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+    for (auto& m : materials) m->mainTexture = "test/white";
+    const engine::Texture& apart = frame();
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 3);
+    int worst = 0;
+    for (std::size_t i = 0; i < apart.pixels.size(); ++i) worst = std::max(worst, std::abs(apart.pixels[i] - merged.pixels[i]));
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(differing(merged, {0, 0, kWidth, kHeight}, kBlue), 500) << "the parts show";
+}
+
 TEST_F(GlScene, RenderQueuesOneAndTwoDrawFirstAndInOrder) {
     // Three coplanar quads: whichever draws last shows where they overlap.
     auto plain = material(Color::white());  // default queue, created first
