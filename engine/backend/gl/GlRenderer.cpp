@@ -404,8 +404,36 @@ unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) {
     for (int y = 0; y < t.height; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(t.height - 1 - y) * row], &t.pixels[static_cast<std::size_t>(y) * row], row);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    if (mipmaps) gl_.GenerateMipmap(GL_TEXTURE_2D);
-    else gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (!mipmaps) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return id;
+    }
+    // The smaller levels are averaged here rather than by glGenerateMipmap: a software GL
+    // builds a whole blit pipeline for that on first use, which delayed the first frame by
+    // some 80 ms, and the result is the same 2 x 2 box filter.
+    int w = t.width, h = t.height;
+    std::vector<std::uint8_t> level = std::move(flipped), next;
+    for (int n = 1; w > 1 || h > 1; ++n) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                // A side of 1 has nothing to average with along it.
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                auto at = [&](int px, int py, int c) {
+                    return static_cast<int>(level[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4 +
+                                                 static_cast<std::size_t>(c)]);
+                };
+                for (int c = 0; c < 4; ++c)
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
+                        static_cast<std::uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+            }
+        gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
     return id;
 }
 

@@ -218,6 +218,23 @@ TEST_F(GlScene, TexturedQuadWithOffsetScaleAndWrap) {
     EXPECT_TRUE(near(frame().pixel(100, 22), kGreen, 8)) << "a clamped texture keeps its edge";
 }
 
+TEST_F(GlScene, AFarTexturedQuadShowsTheAverageOfItsTexels) {
+    // A checker of single red and blue texels, odd-sized so that the smaller levels round.
+    for (int size : {64, 37}) {
+        SCOPED_TRACE(size);
+        engine::Texture t("test/checker", size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) t.setPixel(x, y, (x + y) % 2 ? kRed : kBlue);
+        engine::TextureLibrary::of(world).add(t);
+        auto m = material(Color::white());
+        m->mainTexture = "test/checker";
+        // About 6 pixels across: dozens of texels to a pixel.
+        auto& go = object("far", quadMesh({-0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}), m);
+        EXPECT_TRUE(near(frame().pixel(80, 45), {128, 0, 128}, 14));
+        world.destroy(go);
+    }
+}
+
 TEST_F(GlScene, AFlatLayerDrawnOnlyWhereItsTextureShowsLooksTheSameAsWhole) {
     // Mostly clear: a disc with a soft edge and a faint band, over a green wall.
     engine::Texture t("test/layer", 64, 64);
