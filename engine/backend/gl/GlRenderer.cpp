@@ -460,6 +460,17 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
     return entry.id ? entry.id : whiteTex_;
 }
 
+void GlRenderer::preloadTextures(const std::vector<const std::string*>& names) {
+    TextureLibrary& lib = TextureLibrary::of(world_);
+    std::vector<std::string> wanted;
+    for (const std::string* name : names) {
+        if (name->empty()) continue;
+        auto it = textures_.find(*name);
+        if (it == textures_.end() || it->second.generation != lib.generation()) wanted.push_back(*name);
+    }
+    if (wanted.size() >= 2) lib.preload(wanted);
+}
+
 GlRenderer::TextureGpu* GlRenderer::textureEntry(const std::string& name) {
     auto it = textures_.find(name);
     return it == textures_.end() || !it->second.id ? nullptr : &it->second;
@@ -703,6 +714,13 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         float depth = view.multiplyPoint3x4(ps->transform().position()).z;
         transparent.push_back({nullptr, nullptr, nullptr, nullptr, Matrix4x4(), queue, depth, order++, ps});
     }
+    std::vector<const std::string*> textureNames;
+    for (const auto* list : {&opaque, &transparent})
+        for (const Entry& e : *list) {
+            const Material* m = e.particles ? e.particles->material.get() : e.material;
+            if (m) textureNames.push_back(&m->mainTexture);
+        }
+    preloadTextures(textureNames);
     std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.queue < b.queue; });
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -1030,6 +1048,10 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
         batchQuad(q);
     };
 
+    std::vector<const std::string*> sprites;
+    for (const DrawItem2D& item : list.items)
+        if (item.kind == DrawItem2D::Kind::Quad) sprites.push_back(&item.sprite);
+    preloadTextures(sprites);
     for (const DrawItem2D& item : list.items) {
         Rect2D clip = item.clip.width > 0 ? scaled(item.clip) : Rect2D{};
         if (item.kind == DrawItem2D::Kind::Quad) {

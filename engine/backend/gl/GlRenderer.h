@@ -122,6 +122,9 @@ private:
     void meshAttributes();  // the vertex layout of meshes, on the bound vertex array
     unsigned texture(const std::string& name, bool& mipmapped);
     TextureGpu* textureEntry(const std::string& name);
+    // Has the library decode, side by side, those of the named textures not uploaded yet
+    // (a first frame needs a dozen at once).
+    void preloadTextures(const std::vector<const std::string*>& names);
     unsigned builtinTexture(const Texture& t, bool mipmaps);
     void uploadAtlas();
 
