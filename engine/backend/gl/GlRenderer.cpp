@@ -63,7 +63,9 @@ uniform float uAlphaCutoff;
 out vec4 oColor;
 void main() {
     vec4 c = texture(uTexture, vUv) * uColor * vColor;
+#ifdef CUT
     if (c.a < uAlphaCutoff) discard;
+#endif
 #ifdef LIT
     float d = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     c.rgb *= uAmbient + uLightColor * d;
@@ -196,6 +198,8 @@ std::optional<FlatQuad> flatQuadOf(const Mesh& mesh) {
     return q;
 }
 
+// Opaque surfaces cut out fragments less covered than this (see drawCamera).
+constexpr float kOpaqueCutoff = 0.5f;
 // Texel-to-pixel ratios above this take the mipmaps; at or below it a texture is magnified
 // or close to 1:1 and plain bilinear filtering looks the same for far less work.
 constexpr float kBilinearMaxTexelsPerPixel = 1.0f;
@@ -212,6 +216,7 @@ struct GlRenderer::MeshGpu {
     unsigned version = ~0u;
     std::size_t vertexCount = 0, triangleCount = 0;
     bool hasNormals = false;
+    float minVertexAlpha = 1;
     bool valid = false;
     long lastUsed = 0;
     std::optional<FlatQuad> quad;
@@ -283,10 +288,12 @@ bool GlRenderer::init(std::string& reason) {
         reason = "GL 3.3 functions missing: " + missing;
         return false;
     }
-    const std::string unlit = std::string("#version 330 core\n") + kMeshFragment;
-    const std::string lit = std::string("#version 330 core\n#define LIT\n") + kMeshFragment;
-    if (!buildProgram(meshPrograms_[0], kMeshVertex, unlit.c_str(), reason)) return false;
-    if (!buildProgram(meshPrograms_[1], kMeshVertex, lit.c_str(), reason)) return false;
+    for (bool cut : {true, false})
+        for (bool lit : {false, true}) {
+            std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") + (cut ? "#define CUT\n" : "") +
+                             kMeshFragment;
+            if (!buildProgram(meshPrograms_[meshProgramIndex(lit, cut)], kMeshVertex, fs.c_str(), reason)) return false;
+        }
     if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
 
     gl_.GenVertexArrays(1, &spriteVao_);
@@ -450,6 +457,7 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
         entry.id = builtinTexture(*t, true);
         entry.width = t->width;
         entry.height = t->height;
+        for (std::size_t i = 3; i < t->pixels.size(); i += 4) entry.minAlpha = std::min(entry.minAlpha, t->pixels[i]);
     }
     if (it != textures_.end()) {
         if (it->second.id) gl_.DeleteTextures(1, &it->second.id);
@@ -543,6 +551,9 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     gl_.BindVertexArray(0);
     g.indexCount = static_cast<int>(idx.size());
     g.hasNormals = normals;
+    g.minVertexAlpha = 1;
+    if (colors)
+        for (const Color& c : mesh->colors) g.minVertexAlpha = std::min(g.minVertexAlpha, c.a);
     g.quad = flatQuadOf(*mesh);
     g.valid = true;
     return &g;
@@ -745,11 +756,13 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
             gl_.Uniform3f(p.loc("uLightColor"), c.r, c.g, c.b);
         }
     }
-    auto cutoff = [this](float value) {
-        for (const Program& p : meshPrograms_) {
+    auto cutoff = [this](bool on) {
+        for (bool lit : {false, true}) {
+            const Program& p = meshProgram(lit, true);
             gl_.UseProgram(p.id);
-            gl_.Uniform1f(p.loc("uAlphaCutoff"), value);
+            gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
         }
+        cutting_ = on;
         currentProgram_ = nullptr;
     };
 
@@ -757,7 +770,7 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     // texture (grass over the ground) are cut out so that they write no depth: whatever is
     // drawn later behind them still shows through.
     gl_.DepthMask(GL_TRUE);
-    cutoff(0.5f);
+    cutoff(true);
     const bool lit = light != nullptr;
     std::vector<MergedPart> run;
     for (std::size_t i = 0; i < opaque.size();) {
@@ -779,8 +792,10 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
             ++i;
         }
     }
+    // Nothing is cut from see-through surfaces: they write no depth, and a fragment too faint
+    // to cut changes the picture by less than one step of colour.
     gl_.DepthMask(GL_FALSE);
-    cutoff(0.004f);
+    cutoff(false);
     for (const Entry& e : transparent) {
         if (e.particles) {
             drawParticles(*e.particles, cam, viewProj);
@@ -800,14 +815,18 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
     bool mip = true;
     unsigned tex = texture(m.mainTexture, mip);
     const bool repeat = m.mainTextureWrap == TextureWrap::Repeat;
-    TextureGpu* entry = gpu.quad && m.hasMainTexture() ? textureEntry(m.mainTexture) : nullptr;
-    float ratio = entry ? texelsPerPixel(*gpu.quad, m, *entry, model, viewProj) : -1;
+    TextureGpu* entry = m.hasMainTexture() ? textureEntry(m.mainTexture) : nullptr;
+    float ratio = entry && gpu.quad ? texelsPerPixel(*gpu.quad, m, *entry, model, viewProj) : -1;
     unsigned sampler = repeat ? samplerRepeat_ : samplerClamp_;
     if (ratio > 0 && ratio <= kBilinearMaxTexelsPerPixel) sampler = repeat ? samplerRepeatPlain_ : samplerPlain_;
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, tex);
     gl_.BindSampler(0, sampler);
-    const Program& p = meshPrograms_[lit && m.lit && gpu.hasNormals ? 1 : 0];
+    // No fragment needs cutting when even the clearest texel, vertex and colour together
+    // stay above the cut.
+    const float minTexel = entry ? static_cast<float>(entry->minAlpha) / 255 : m.hasMainTexture() ? 0.0f : 1.0f;
+    const bool cut = cutting_ && minTexel * gpu.minVertexAlpha * m.color.a < kOpaqueCutoff;
+    const Program& p = meshProgram(lit && m.lit && gpu.hasNormals, cut);
     if (currentProgram_ != &p) {
         gl_.UseProgram(p.id);  // its uniforms for the camera are already set
         currentProgram_ = &p;
@@ -857,7 +876,7 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
         std::size_t triCount = mesh.triangles.size() / 3 * 3;
         for (std::size_t t = 0; t < triCount; ++t) idx.push_back(base + static_cast<std::uint32_t>(mesh.triangles[t]));
     }
-    const Program& p = meshPrograms_[lit ? 1 : 0];
+    const Program& p = meshProgram(lit, false);  // nothing merged is see-through
     if (currentProgram_ != &p) {
         gl_.UseProgram(p.id);
         currentProgram_ = &p;

@@ -11,6 +11,7 @@
 // with +z), so nothing above this layer flips anything. Faces are not culled: content meshes
 // may be wound either way. Texture coordinate (0, 0) is the bottom-left of an image.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +76,7 @@ private:
         unsigned generation = 0;
         bool mipmapped = false;
         int width = 0, height = 0;
+        std::uint8_t minAlpha = 255;  // of all its texels
         std::optional<TextureCoverage> coverage;  // worked out when a flat layer first needs it
     };
     struct SpriteVertex {
@@ -140,7 +142,14 @@ private:
     World& world_;
     GlSurface surface_;
     GlApi gl_;
-    Program meshPrograms_[2];  // unlit, lit
+    // Unlit and lit, each with and then without cutting out nearly clear fragments: a shader
+    // that may discard makes a software rasteriser shade before it tests depth, so surfaces
+    // that can never be cut (opaque textures, plain colours) and see-through ones (which write
+    // no depth) draw without it.
+    Program meshPrograms_[4];
+    static int meshProgramIndex(bool lit, bool cut) { return (lit ? 1 : 0) + (cut ? 0 : 2); }
+    const Program& meshProgram(bool lit, bool cut) const { return meshPrograms_[meshProgramIndex(lit, cut)]; }
+    bool cutting_ = false;  // the pass being drawn cuts out nearly clear fragments
     const Program* currentProgram_ = nullptr;
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;

@@ -350,6 +350,39 @@ TEST_F(GlScene, PlainColouredPartsAreDrawnAsOneAndLookTheSame) {
     EXPECT_GT(differing(merged, {0, 0, kWidth, kHeight}, kBlue), 500) << "the parts show";
 }
 
+TEST_F(GlScene, NearlyClearPartsOfOpaqueSurfacesWriteNoDepth) {
+    // A near red quad drawn before a far green one: wherever the near one is too faint it
+    // is cut out, and the far one shows there; elsewhere the near one hides it.
+    addTexture("test/half", {Color32(255, 255, 255, 0), kWhite, Color32(255, 255, 255, 0), kWhite});
+    addTexture("test/solid", {kWhite, kWhite, kWhite, kWhite});
+    struct Case {
+        const char* label;
+        const char* texture;
+        float vertexAlpha;
+        bool farShowsLeft, farShowsRight;
+    } const cases[] = {
+        {"half-clear texture", "test/half", 1, true, false},
+        {"opaque texture", "test/solid", 1, false, false},
+        {"opaque texture, faint vertices", "test/solid", 0.3f, true, true},
+        {"no texture, faint vertices", "", 0.3f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto nearMesh = fullView(0);
+        nearMesh->colors.assign(4, Color(1, 1, 1, c.vertexAlpha));
+        auto m = material(Color::red());
+        m->mainTexture = c.texture;
+        m->mainTextureWrap = engine::TextureWrap::Clamp;
+        auto& front = object("near", nearMesh, m);
+        auto& back = object("far", fullView(5), material(Color::green()));
+        const engine::Texture& f = frame();
+        EXPECT_EQ(near(f.pixel(30, 45), kGreen, 8), c.farShowsLeft) << "left";
+        EXPECT_EQ(near(f.pixel(130, 45), kGreen, 8), c.farShowsRight) << "right";
+        world.destroy(front);
+        world.destroy(back);
+    }
+}
+
 TEST_F(GlScene, RenderQueuesOneAndTwoDrawFirstAndInOrder) {
     // Three coplanar quads: whichever draws last shows where they overlap.
     auto plain = material(Color::white());  // default queue, created first
