@@ -873,7 +873,14 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
             Color c = mul(colors ? mesh.colors[i] : Color::white(), tint);
             verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, 0, 0, c.r, c.g, c.b, c.a});
         }
+        // The lists as they are now (the upload checked them as they were then).
         std::size_t triCount = mesh.triangles.size() / 3 * 3;
+        bool inRange = std::all_of(mesh.triangles.begin(), mesh.triangles.begin() + static_cast<long>(triCount),
+                                   [n](int i) { return i >= 0 && static_cast<std::size_t>(i) < n; });
+        if (!inRange) {
+            verts.resize(base);
+            continue;
+        }
         for (std::size_t t = 0; t < triCount; ++t) idx.push_back(base + static_cast<std::uint32_t>(mesh.triangles[t]));
     }
     const Program& p = meshProgram(lit, false);  // nothing merged is see-through
