@@ -5,7 +5,6 @@
 #include <cstring>
 #include <numeric>
 #include <optional>
-#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -296,12 +295,7 @@ bool GlRenderer::init(std::string& reason) {
         }
     if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
 
-    gl_.GenVertexArrays(1, &spriteVao_);
-    gl_.BindVertexArray(spriteVao_);
-    gl_.GenBuffers(1, &spriteVbo_);
-    gl_.GenBuffers(1, &spriteEbo_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteEbo_);
+    makeVertexArray(spriteVao_, spriteVbo_, spriteEbo_);
     std::vector<std::uint32_t> idx(kMaxBatchQuads * 6);
     for (std::uint32_t q = 0; q < kMaxBatchQuads; ++q) {
         std::uint32_t b = q * 4;
@@ -333,15 +327,8 @@ bool GlRenderer::init(std::string& reason) {
     samplerPlain_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR);  // textures without mipmaps (the glyph atlas)
     samplerRepeatPlain_ = sampler(GL_REPEAT, GL_LINEAR);
 
-    for (auto [vao, vbo, ebo] : {std::tuple{&trimVao_, &trimVbo_, &trimEbo_}, std::tuple{&mergeVao_, &mergeVbo_, &mergeEbo_}}) {
-        gl_.GenVertexArrays(1, vao);
-        gl_.BindVertexArray(*vao);
-        gl_.GenBuffers(1, vbo);
-        gl_.GenBuffers(1, ebo);
-        gl_.BindBuffer(GL_ARRAY_BUFFER, *vbo);
-        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ebo);
-        meshAttributes();
-    }
+    makeVertexArray(streamVao_, streamVbo_, streamEbo_);
+    meshAttributes();
     gl_.BindVertexArray(0);
 
     whiteTex_ = builtinTexture(Texture("__white", 1, 1, Color32(255, 255, 255, 255)), true);
@@ -377,12 +364,12 @@ GlRenderer::~GlRenderer() {
     unsigned samplers[] = {samplerRepeat_, samplerClamp_, samplerPlain_, samplerRepeatPlain_};
     if (gl_.DeleteSamplers) gl_.DeleteSamplers(4, samplers);
     if (gl_.DeleteBuffers) {
-        unsigned buffers[] = {spriteVbo_, spriteEbo_, trimVbo_, trimEbo_, mergeVbo_, mergeEbo_};
-        gl_.DeleteBuffers(6, buffers);
+        unsigned buffers[] = {spriteVbo_, spriteEbo_, streamVbo_, streamEbo_};
+        gl_.DeleteBuffers(4, buffers);
     }
     if (gl_.DeleteVertexArrays) {
-        unsigned arrays[] = {spriteVao_, trimVao_, mergeVao_};
-        gl_.DeleteVertexArrays(3, arrays);
+        unsigned arrays[] = {spriteVao_, streamVao_};
+        gl_.DeleteVertexArrays(2, arrays);
     }
     if (gl_.DeleteProgram) {
         for (const Program& p : meshPrograms_)
@@ -557,6 +544,15 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     g.quad = flatQuadOf(*mesh);
     g.valid = true;
     return &g;
+}
+
+void GlRenderer::makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo) {
+    gl_.GenVertexArrays(1, &vao);
+    gl_.BindVertexArray(vao);
+    gl_.GenBuffers(1, &vbo);
+    gl_.GenBuffers(1, &ebo);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
 }
 
 void GlRenderer::meshAttributes() {
@@ -846,6 +842,17 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
     stats_.triangles += gpu.indexCount / 3;
 }
 
+void GlRenderer::drawStreamed(const void* vertices, std::size_t bytes, const std::vector<std::uint32_t>& idx) {
+    gl_.BindVertexArray(streamVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STREAM_DRAW);
+    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(idx.size() / 3);
+}
+
 bool GlRenderer::mergeable(const Mesh& mesh, const Material& m) {
     // Opaque all over (no texture, nothing translucent), so the order within a run cannot
     // show; small enough that moving the vertices here is cheaper than a draw of its own.
@@ -897,14 +904,7 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, whiteTex_);
     gl_.BindSampler(0, samplerClamp_);
-    gl_.BindVertexArray(mergeVao_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, mergeVbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                   GL_STREAM_DRAW);
-    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(idx.size() / 3);
+    drawStreamed(verts.data(), verts.size() * sizeof(MeshVertex), idx);
 }
 
 bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex) {
@@ -925,14 +925,7 @@ bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureG
         verts.push_back({p.x, p.y, p.z, q.normal.x, q.normal.y, q.normal.z, a.x, a.y, c.r, c.g, c.b, c.a});
     }
     std::vector<std::uint32_t> idx(trimmed.triangles.begin(), trimmed.triangles.end());
-    gl_.BindVertexArray(trimVao_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, trimVbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                   GL_STREAM_DRAW);
-    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(idx.size() / 3);
+    drawStreamed(verts.data(), verts.size() * sizeof(MeshVertex), idx);
     return true;
 }
 

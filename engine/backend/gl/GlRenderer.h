@@ -110,6 +110,8 @@ private:
     };
     static bool mergeable(const Mesh& mesh, const Material& m);
     void drawMerged(const std::vector<MergedPart>& parts, bool lit);
+    // Draws vertices in the mesh layout made for this one draw.
+    void drawStreamed(const void* vertices, std::size_t bytes, const std::vector<std::uint32_t>& indices);
     // Draws only the parts of a flat textured quad whose texels show; false when that does not
     // apply (the caller draws the whole mesh).
     bool drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex);
@@ -122,6 +124,8 @@ private:
 
     MeshGpu* meshGpu(const std::shared_ptr<Mesh>& mesh);
     void meshAttributes();  // the vertex layout of meshes, on the bound vertex array
+    // A new vertex array with its vertex and index buffers, all three left bound.
+    void makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo);
     unsigned texture(const std::string& name, bool& mipmapped);
     TextureGpu* textureEntry(const std::string& name);
     // Has the library decode, side by side, those of the named textures not uploaded yet
@@ -154,9 +158,8 @@ private:
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
-    // Flat layers drawn in pieces (see drawTrimmedQuad) and merged meshes (drawMerged).
-    unsigned trimVao_ = 0, trimVbo_ = 0, trimEbo_ = 0;
-    unsigned mergeVao_ = 0, mergeVbo_ = 0, mergeEbo_ = 0;
+    // Geometry made for one draw: flat layers in pieces (drawTrimmedQuad) and merged meshes.
+    unsigned streamVao_ = 0, streamVbo_ = 0, streamEbo_ = 0;
     // The size of what is being drawn into, for sizes on screen.
     int targetWidth_ = 0, targetHeight_ = 0;
     unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;

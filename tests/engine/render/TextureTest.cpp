@@ -25,6 +25,14 @@ testing::AssertionResult near(Color32 a, Color32 b, int tol = 2) {
                                        << ") vs (" << int(b.r) << "," << int(b.g) << "," << int(b.b) << "," << int(b.a) << ")";
 }
 
+// A content folder with "sprites/" for images and the recipe "sprites/made" (solid green).
+void makeSpriteFolders(const TempFolder& dir) {
+    std::filesystem::create_directories(dir / "sprites");
+    std::filesystem::create_directories(dir.path() / "textures/recipes/sprites");
+    std::ofstream(dir.path() / "textures/recipes/sprites/made.json")
+        << R"({"size": [4, 4], "layers": [{"type": "solid", "color": "#00ff00"}]})";
+}
+
 }  // namespace
 
 TEST(TextureRecipe, LayersPaintOverEachOther) {
@@ -116,12 +124,9 @@ TEST(Texture, PngFilesRoundTrip) {
 
 TEST(TextureLibrary, FindsImagesThenRecipesAndReportsAMissingNameOnce) {
     TempFolder dir;
-    std::filesystem::create_directories(dir / "sprites");
-    std::filesystem::create_directories(dir.path() / "textures/recipes/sprites");
+    makeSpriteFolders(dir);
     Texture png("x", 2, 2, {10, 20, 30, 255});
     ASSERT_TRUE(png.writePng(dir.path() / "sprites/file.png"));
-    std::ofstream(dir.path() / "textures/recipes/sprites/made.json")
-        << R"({"size": [4, 4], "layers": [{"type": "solid", "color": "#00ff00"}]})";
     engine::World w;
     w.resources().setRoot(dir.path());
     auto& lib = engine::TextureLibrary::of(w);
@@ -148,13 +153,10 @@ TEST(TextureLibrary, FindsImagesThenRecipesAndReportsAMissingNameOnce) {
 
 TEST(TextureLibrary, PreloadedTexturesAreTheOnesGetWouldHaveLoaded) {
     TempFolder dir;
-    std::filesystem::create_directories(dir / "sprites");
-    std::filesystem::create_directories(dir.path() / "textures/recipes/sprites");
+    makeSpriteFolders(dir);
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(Texture("x", 3, 2, {static_cast<std::uint8_t>(40 * i), 20, 30, 255})
                         .writePng(dir.path() / ("sprites/file" + std::to_string(i) + ".png")));
-    std::ofstream(dir.path() / "textures/recipes/sprites/made.json")
-        << R"({"size": [4, 4], "layers": [{"type": "solid", "color": "#00ff00"}]})";
     engine::World w;
     w.resources().setRoot(dir.path());
     auto& lib = engine::TextureLibrary::of(w);
