@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
@@ -30,9 +31,15 @@ void TextureLibrary::preload(const std::vector<std::string>& names) {
         bool listed = std::any_of(sources.begin(), sources.end(), [&](const Source& s) { return s.name == name; });
         if (!listed) sources.push_back(locate(name));
     }
-    std::vector<std::future<std::unique_ptr<Texture>>> decoded;
-    for (const Source& s : sources) decoded.push_back(std::async(std::launch::async, [&s] { return decode(s); }));
-    for (std::size_t i = 0; i < sources.size(); ++i) store(sources[i], decoded[i].get());
+    // A few at a time: as many as the machine runs side by side.
+    const std::size_t width = std::max(2u, std::thread::hardware_concurrency());
+    for (std::size_t first = 0; first < sources.size(); first += width) {
+        std::size_t end = std::min(sources.size(), first + width);
+        std::vector<std::future<std::unique_ptr<Texture>>> decoded;
+        for (std::size_t i = first; i < end; ++i)
+            decoded.push_back(std::async(std::launch::async, [&s = sources[i]] { return decode(s); }));
+        for (std::size_t i = first; i < end; ++i) store(sources[i], decoded[i - first].get());
+    }
 }
 
 TextureLibrary::Source TextureLibrary::locate(std::string_view name) {
