@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "engine/backend/sdl/SdlInputBridge.h"
 #include "engine/core/Log.h"
 #include "engine/input/QueueInputSource.h"
+#include "engine/platform/Device.h"
 #include "engine/input/RecordingInputSource.h"
 #include "engine/input/ReplayInputSource.h"
 #include "engine/scene/Time.h"
@@ -69,8 +71,36 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     wo.height = cl.windowHeight;
     wo.fullscreen = cl.fullscreen;
     wo.offscreen = options.offscreen;
-    std::string why;
-    std::optional<engine::sdl::SdlBackend> backend = engine::sdl::installSdlBackend(world, wo, why);
+    std::string why, setupError;
+    // The ride (sound, save, input) and its first scene, set up without the window.
+    auto setUp = [&]() -> std::optional<RideInput> {
+        std::optional<RideInput> in = prepareRide(
+            world, cl, options.sound ? engine::OpenALAudioDevice::openPlayback() : nullptr, setupError);
+        if (!in) return in;
+        registerGameScenes(world);
+        addOverlay(world);
+        world.loadScene(headlessStartScene());
+        return in;
+    };
+    std::optional<engine::sdl::SdlBackend> backend;
+    std::optional<RideInput> input;
+    if (wo.fullscreen) {
+        // Its size is known only once it is open, and the scene is laid out for it.
+        if (auto parts = engine::sdl::openSdlBackend(world, wo, why)) {
+            backend = engine::sdl::installSdlBackend(world, std::move(*parts));
+            if (auto in = setUp()) input.emplace(std::move(*in));
+        }
+    } else {
+        // Opening the window and its GL context and setting up the scene each take tens of
+        // milliseconds and need nothing of each other: the scene is built on a thread of its
+        // own meanwhile, for the size asked (the event pump sets the drawable's own size once
+        // installed). Nothing here touches the world until that thread is done.
+        world.service<engine::Device>().setScreenSize(wo.width, wo.height);
+        std::future<std::optional<RideInput>> setup = std::async(std::launch::async, setUp);
+        std::optional<engine::sdl::SdlBackendParts> parts = engine::sdl::openSdlBackend(world, wo, why);
+        if (auto in = setup.get()) input.emplace(std::move(*in));
+        if (parts) backend = engine::sdl::installSdlBackend(world, std::move(*parts));
+    }
     if (!backend) {
         ride.error = why;
         return ride;
@@ -78,11 +108,9 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     ride.windowMade = true;
     // A window nobody sees runs on game time alone; one a person watches runs on the clock.
     const bool realTime = !options.offscreen && backend->window->driver() != "offscreen";
-
-    std::optional<RideInput> input = prepareRide(
-        world, cl, options.sound ? engine::OpenALAudioDevice::openPlayback() : nullptr, ride.error);
     if (!input) {
         ride.exitCode = 2;
+        ride.error = setupError;
         return ride;
     }
     engine::QueueInputSource* queue = input->queue;
@@ -91,10 +119,6 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     if (queue) world.addSystem(std::make_unique<engine::sdl::SdlInputBridge>(*backend->events, *queue));
 
     std::optional<BotPlayer> bot = rideBot(cl, world);
-
-    registerGameScenes(world);
-    addOverlay(world);
-    world.loadScene(headlessStartScene());
 
     // The limits (none when negative): frames, or seconds of real time (of game time when
     // the frames are not real-time). Plain values: GCC 12 misjudges optionals in this loop.

@@ -16,12 +16,19 @@ void Mesh::recalculateBounds() {
     bounds_ = {lo, hi};
 }
 
+const std::shared_ptr<Mesh>* Mesh::lodFor(float screenRadius) const {
+    for (const MeshLod& lod : lods)
+        if (lod.mesh && lod.forVersion == version_ && screenRadius <= lod.maxScreenRadius) return &lod.mesh;
+    return nullptr;
+}
+
 void Mesh::clear() {
     vertices.clear();
     triangles.clear();
     uv.clear();
     normals.clear();
     colors.clear();
+    lods.clear();
     bounds_ = {};
     ++version_;
 }

@@ -278,6 +278,41 @@ void tube(Builder& b, int segments, float inner) {
 
 bool positive(float v) { return std::isfinite(v) && v > 0; }
 
+// The largest radius in pixels at which a circle drawn with `segments` sides stays within half
+// a pixel of the true one (the gap at the middle of a side is r (1 - cos(pi / n))).
+float halfPixelRadius(int segments) { return 0.5f / (1 - std::cos(kPi / static_cast<float>(segments))); }
+
+Mesh makeShape(const PrimitiveSpec& desc);
+
+// Coarser versions of a round shape, coarsest first. Shapes that turn faceted at few segments
+// (cylinders, cones, tubes) keep enough to stay smooth; the others go down to six.
+std::vector<MeshLod> coarserVersions(const PrimitiveSpec& desc, const Mesh& full) {
+    std::vector<MeshLod> out;
+    if (!usesSegments(desc.kind)) return out;
+    Defaults d = defaultsOf(desc.kind);
+    int seg = desc.segments > 0 ? desc.segments : d.segments;
+    int rings = desc.rings > 0 ? desc.rings : d.rings;
+    bool rounded = usesRings(desc.kind);
+    const int fewest = rounded ? 6 : kFacetedMaxSegments + 1;
+    for (int n : {fewest, 12}) {
+        if (n * 4 >= seg * 3) continue;  // not worth a mesh of its own
+        PrimitiveSpec coarse = desc;
+        coarse.segments = n;
+        float radius = halfPixelRadius(n);
+        if (rounded) {
+            // Rings run pole to pole (half a turn) on spheres and capsules, a full turn on rings.
+            bool fullTurn = desc.kind == PrimitiveKind::Ring;
+            coarse.rings = std::min(rings, std::max(fullTurn ? 6 : 4, rings * n / seg));
+            int around = fullTurn ? coarse.rings : coarse.rings * 2;
+            radius = std::min(radius, halfPixelRadius(around));
+        }
+        auto mesh = std::make_shared<Mesh>(makeShape(coarse));
+        mesh->name = full.name;
+        out.push_back({std::move(mesh), radius, full.version()});
+    }
+    return out;
+}
+
 }  // namespace
 
 const char* primitiveKindName(PrimitiveKind kind) {
@@ -331,6 +366,14 @@ std::optional<std::string> checkPrimitive(const PrimitiveSpec& desc) {
 
 Mesh makePrimitive(const PrimitiveSpec& desc) {
     if (checkPrimitive(desc)) return Mesh{};
+    Mesh mesh = makeShape(desc);
+    mesh.lods = coarserVersions(desc, mesh);
+    return mesh;
+}
+
+namespace {
+
+Mesh makeShape(const PrimitiveSpec& desc) {
     Defaults d = defaultsOf(desc.kind);
     int seg = desc.segments > 0 ? desc.segments : d.segments;
     int rings = desc.rings > 0 ? desc.rings : d.rings;
@@ -389,5 +432,7 @@ Mesh makePrimitive(const PrimitiveSpec& desc) {
     }
     return Mesh{};
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -18,6 +18,10 @@
 // towards the bottom (to 0.78), so an unlit model still reads as round; the material colour
 // multiplies them.
 //
+// Round shapes also carry coarser stand-ins (Mesh::lods) for when they cover only a few pixels
+// on screen: each is the same shape with fewer segments, used only while its outline stays
+// within half a pixel of the full one's.
+//
 // The same desc always gives the same mesh.
 #include <optional>
 #include <string>

@@ -5,9 +5,12 @@
 // "textures/recipes/terrain/front_dirt.json" (see TextureRecipe.h). A name found nowhere logs
 // one error the first time and gives null every time.
 #include <map>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -22,12 +25,26 @@ public:
     static TextureLibrary& of(World& world);
 
     const Texture* get(std::string_view name);
+    // Loads those of the named textures not loaded yet, decoding several at once on other
+    // threads; afterwards get() finds them (or knows them missing) at once. For a frame that
+    // is about to need many new textures.
+    void preload(const std::vector<std::string>& names);
     // Adds or replaces a texture under its own name.
     const Texture& add(Texture texture);
     // Counts additions and replacements: a renderer re-uploads when this changes.
     unsigned generation() const { return generation_; }
 
 private:
+    // Where a texture comes from, found on the world's thread; decode() may run on any.
+    struct Source {
+        std::string name;
+        std::optional<std::filesystem::path> file;
+        std::optional<std::string> recipe;
+    };
+    Source locate(std::string_view name);
+    static std::unique_ptr<Texture> decode(const Source& source);
+    const Texture* store(const Source& source, std::unique_ptr<Texture> texture);
+
     World* world_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;  // null: known missing
     unsigned generation_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -61,7 +62,9 @@ uniform float uAlphaCutoff;
 out vec4 oColor;
 void main() {
     vec4 c = texture(uTexture, vUv) * uColor * vColor;
+#ifdef CUT
     if (c.a < uAlphaCutoff) discard;
+#endif
 #ifdef LIT
     float d = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     c.rgb *= uAmbient + uLightColor * d;
@@ -130,6 +133,81 @@ Texture makeDot() {
 
 }  // namespace
 
+// A mesh that is one flat parallelogram with texture coordinates 0..1 over it: its corner at
+// uv (0, 0), its edges towards uv (1, 0) and (0, 1), its normal and its corner colours (which
+// change evenly across it). Such a mesh can be drawn in pieces that look the same.
+struct FlatQuad {
+    Vector3 origin, u, v, normal;
+    Color c00, c10, c01;
+    Vector3 at(Vector2 a) const { return origin + u * a.x + v * a.y; }
+    Color colorAt(Vector2 a) const {
+        return {c00.r + (c10.r - c00.r) * a.x + (c01.r - c00.r) * a.y, c00.g + (c10.g - c00.g) * a.x + (c01.g - c00.g) * a.y,
+                c00.b + (c10.b - c00.b) * a.x + (c01.b - c00.b) * a.y, c00.a + (c10.a - c00.a) * a.x + (c01.a - c00.a) * a.y};
+    }
+};
+
+namespace {
+
+std::optional<FlatQuad> flatQuadOf(const Mesh& mesh) {
+    if (mesh.vertices.size() != 4 || mesh.triangles.size() != 6 || mesh.uv.size() != 4) return std::nullopt;
+    int corner[2][2] = {{-1, -1}, {-1, -1}};  // [u][v]: the vertex at that uv corner
+    for (int i = 0; i < 4; ++i) {
+        Vector2 t = mesh.uv[static_cast<std::size_t>(i)];
+        int cu = t.x == 0 ? 0 : t.x == 1 ? 1 : -1, cv = t.y == 0 ? 0 : t.y == 1 ? 1 : -1;
+        if (cu < 0 || cv < 0 || corner[cu][cv] >= 0) return std::nullopt;
+        corner[cu][cv] = i;
+    }
+    // The two triangles must be the two halves either side of one diagonal.
+    auto has = [&](int t, int v) {
+        for (int k = 0; k < 3; ++k)
+            if (mesh.triangles[static_cast<std::size_t>(t * 3 + k)] == v) return true;
+        return false;
+    };
+    int shared = 0;
+    for (int v = 0; v < 4; ++v) shared += has(0, v) && has(1, v);
+    bool diagonalA = has(0, corner[0][0]) && has(1, corner[0][0]) && has(0, corner[1][1]) && has(1, corner[1][1]);
+    bool diagonalB = has(0, corner[1][0]) && has(1, corner[1][0]) && has(0, corner[0][1]) && has(1, corner[0][1]);
+    if (shared != 2 || !(diagonalA || diagonalB)) return std::nullopt;
+    for (int t = 0; t < 2; ++t) {
+        auto idx = [&](int k) { return mesh.triangles[static_cast<std::size_t>(t * 3 + k)]; };
+        if (idx(0) == idx(1) || idx(1) == idx(2) || idx(0) == idx(2)) return std::nullopt;
+    }
+    auto p = [&](int cu, int cv) { return mesh.vertices[static_cast<std::size_t>(corner[cu][cv])]; };
+    FlatQuad q;
+    q.origin = p(0, 0);
+    q.u = p(1, 0) - q.origin;
+    q.v = p(0, 1) - q.origin;
+    float extent = std::max(q.u.magnitude(), q.v.magnitude());
+    if (extent <= 0 || (p(1, 1) - q.at({1, 1})).magnitude() > 1e-4f * extent) return std::nullopt;
+    if (mesh.normals.size() == 4) {
+        q.normal = mesh.normals[static_cast<std::size_t>(corner[0][0])];
+        for (const Vector3& n : mesh.normals)
+            if ((n - q.normal).magnitude() > 1e-5f) return std::nullopt;
+    }
+    auto c = [&](int cu, int cv) {
+        return mesh.colors.size() == 4 ? mesh.colors[static_cast<std::size_t>(corner[cu][cv])] : Color::white();
+    };
+    q.c00 = c(0, 0);
+    q.c10 = c(1, 0);
+    q.c01 = c(0, 1);
+    // Colours that do not change evenly would be interpolated differently once split.
+    Color c11 = c(1, 1), even = q.colorAt({1, 1});
+    if (std::fabs(c11.r - even.r) + std::fabs(c11.g - even.g) + std::fabs(c11.b - even.b) + std::fabs(c11.a - even.a) > 1e-3f)
+        return std::nullopt;
+    return q;
+}
+
+// Opaque surfaces cut out fragments less covered than this (see drawCamera).
+constexpr float kOpaqueCutoff = 0.5f;
+// Texel-to-pixel ratios above this take the mipmaps; at or below it a texture is magnified
+// or close to 1:1 and plain bilinear filtering looks the same for far less work.
+constexpr float kBilinearMaxTexelsPerPixel = 1.0f;
+// Up to this ratio sampling stays within the first mip level, whose blur the texture's
+// coverage margin allows for, so a layer can be trimmed to what shows.
+constexpr float kTrimMaxTexelsPerPixel = 1.5f;
+
+}  // namespace
+
 struct GlRenderer::MeshGpu {
     std::weak_ptr<Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0;
@@ -137,8 +215,10 @@ struct GlRenderer::MeshGpu {
     unsigned version = ~0u;
     std::size_t vertexCount = 0, triangleCount = 0;
     bool hasNormals = false;
+    float minVertexAlpha = 1;
     bool valid = false;
     long lastUsed = 0;
+    std::optional<FlatQuad> quad;
 };
 
 int GlRenderer::Program::loc(const char* name) const {
@@ -207,18 +287,15 @@ bool GlRenderer::init(std::string& reason) {
         reason = "GL 3.3 functions missing: " + missing;
         return false;
     }
-    const std::string unlit = std::string("#version 330 core\n") + kMeshFragment;
-    const std::string lit = std::string("#version 330 core\n#define LIT\n") + kMeshFragment;
-    if (!buildProgram(meshPrograms_[0], kMeshVertex, unlit.c_str(), reason)) return false;
-    if (!buildProgram(meshPrograms_[1], kMeshVertex, lit.c_str(), reason)) return false;
+    for (bool cut : {true, false})
+        for (bool lit : {false, true}) {
+            std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") + (cut ? "#define CUT\n" : "") +
+                             kMeshFragment;
+            if (!buildProgram(meshPrograms_[meshProgramIndex(lit, cut)], kMeshVertex, fs.c_str(), reason)) return false;
+        }
     if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
 
-    gl_.GenVertexArrays(1, &spriteVao_);
-    gl_.BindVertexArray(spriteVao_);
-    gl_.GenBuffers(1, &spriteVbo_);
-    gl_.GenBuffers(1, &spriteEbo_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteEbo_);
+    makeVertexArray(spriteVao_, spriteVbo_, spriteEbo_);
     std::vector<std::uint32_t> idx(kMaxBatchQuads * 6);
     for (std::uint32_t q = 0; q < kMaxBatchQuads; ++q) {
         std::uint32_t b = q * 4;
@@ -248,6 +325,11 @@ bool GlRenderer::init(std::string& reason) {
     samplerRepeat_ = sampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
     samplerClamp_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR);
     samplerPlain_ = sampler(GL_CLAMP_TO_EDGE, GL_LINEAR);  // textures without mipmaps (the glyph atlas)
+    samplerRepeatPlain_ = sampler(GL_REPEAT, GL_LINEAR);
+
+    makeVertexArray(streamVao_, streamVbo_, streamEbo_);
+    meshAttributes();
+    gl_.BindVertexArray(0);
 
     whiteTex_ = builtinTexture(Texture("__white", 1, 1, Color32(255, 255, 255, 255)), true);
     dotTex_ = builtinTexture(makeDot(), true);
@@ -279,13 +361,16 @@ GlRenderer::~GlRenderer() {
     for (auto& [name, t] : textures_) gl_.DeleteTextures(1, &t.id);
     unsigned texs[] = {whiteTex_, dotTex_, atlasTex_};
     if (gl_.DeleteTextures) gl_.DeleteTextures(3, texs);
-    unsigned samplers[] = {samplerRepeat_, samplerClamp_, samplerPlain_};
-    if (gl_.DeleteSamplers) gl_.DeleteSamplers(3, samplers);
+    unsigned samplers[] = {samplerRepeat_, samplerClamp_, samplerPlain_, samplerRepeatPlain_};
+    if (gl_.DeleteSamplers) gl_.DeleteSamplers(4, samplers);
     if (gl_.DeleteBuffers) {
-        gl_.DeleteBuffers(1, &spriteVbo_);
-        gl_.DeleteBuffers(1, &spriteEbo_);
+        unsigned buffers[] = {spriteVbo_, spriteEbo_, streamVbo_, streamEbo_};
+        gl_.DeleteBuffers(4, buffers);
     }
-    if (gl_.DeleteVertexArrays) gl_.DeleteVertexArrays(1, &spriteVao_);
+    if (gl_.DeleteVertexArrays) {
+        unsigned arrays[] = {spriteVao_, streamVao_};
+        gl_.DeleteVertexArrays(2, arrays);
+    }
     if (gl_.DeleteProgram) {
         for (const Program& p : meshPrograms_)
             if (p.id) gl_.DeleteProgram(p.id);
@@ -313,8 +398,36 @@ unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) {
     for (int y = 0; y < t.height; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(t.height - 1 - y) * row], &t.pixels[static_cast<std::size_t>(y) * row], row);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    if (mipmaps) gl_.GenerateMipmap(GL_TEXTURE_2D);
-    else gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (!mipmaps) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return id;
+    }
+    // The smaller levels are averaged here rather than by glGenerateMipmap: a software GL
+    // builds a whole blit pipeline for that on first use, which delayed the first frame by
+    // some 80 ms, and the result is the same 2 x 2 box filter.
+    int w = t.width, h = t.height;
+    std::vector<std::uint8_t> level = std::move(flipped), next;
+    for (int n = 1; w > 1 || h > 1; ++n) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                // A side of 1 has nothing to average with along it.
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                auto at = [&](int px, int py, int c) {
+                    return static_cast<int>(level[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4 +
+                                                 static_cast<std::size_t>(c)]);
+                };
+                for (int c = 0; c < 4; ++c)
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
+                        static_cast<std::uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+            }
+        gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
     return id;
 }
 
@@ -327,7 +440,12 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
     const Texture* t = lib.get(name);
     TextureGpu entry;
     entry.generation = lib.generation();
-    if (t && !t->empty()) entry.id = builtinTexture(*t, true);
+    if (t && !t->empty()) {
+        entry.id = builtinTexture(*t, true);
+        entry.width = t->width;
+        entry.height = t->height;
+        for (std::size_t i = 3; i < t->pixels.size(); i += 4) entry.minAlpha = std::min(entry.minAlpha, t->pixels[i]);
+    }
     if (it != textures_.end()) {
         if (it->second.id) gl_.DeleteTextures(1, &it->second.id);
         it->second = entry;
@@ -335,6 +453,22 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
         textures_.emplace(name, entry);
     }
     return entry.id ? entry.id : whiteTex_;
+}
+
+void GlRenderer::preloadTextures(const std::vector<const std::string*>& names) {
+    TextureLibrary& lib = TextureLibrary::of(world_);
+    std::vector<std::string> wanted;
+    for (const std::string* name : names) {
+        if (name->empty()) continue;
+        auto it = textures_.find(*name);
+        if (it == textures_.end() || it->second.generation != lib.generation()) wanted.push_back(*name);
+    }
+    if (wanted.size() >= 2) lib.preload(wanted);
+}
+
+GlRenderer::TextureGpu* GlRenderer::textureEntry(const std::string& name) {
+    auto it = textures_.find(name);
+    return it == textures_.end() || !it->second.id ? nullptr : &it->second;
 }
 
 void GlRenderer::uploadAtlas() {
@@ -375,6 +509,7 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     g.vertexCount = mesh->vertices.size();
     g.triangleCount = mesh->triangles.size();
     g.valid = false;
+    g.quad.reset();
     const std::size_t n = mesh->vertices.size();
     if (n == 0 || mesh->triangles.size() < 3) return nullptr;
     for (int i : mesh->triangles)
@@ -399,6 +534,28 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                    GL_STATIC_DRAW);
+    meshAttributes();
+    gl_.BindVertexArray(0);
+    g.indexCount = static_cast<int>(idx.size());
+    g.hasNormals = normals;
+    g.minVertexAlpha = 1;
+    if (colors)
+        for (const Color& c : mesh->colors) g.minVertexAlpha = std::min(g.minVertexAlpha, c.a);
+    g.quad = flatQuadOf(*mesh);
+    g.valid = true;
+    return &g;
+}
+
+void GlRenderer::makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo) {
+    gl_.GenVertexArrays(1, &vao);
+    gl_.BindVertexArray(vao);
+    gl_.GenBuffers(1, &vbo);
+    gl_.GenBuffers(1, &ebo);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+}
+
+void GlRenderer::meshAttributes() {
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     const int sizes[4] = {3, 3, 2, 4};
     std::size_t offset = 0;
@@ -407,11 +564,6 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
         gl_.VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
     }
-    gl_.BindVertexArray(0);
-    g.indexCount = static_cast<int>(idx.size());
-    g.hasNormals = normals;
-    g.valid = true;
-    return &g;
 }
 
 void GlRenderer::evictMeshes() {
@@ -508,11 +660,13 @@ void GlRenderer::drawFrame(unsigned framebuffer, int width, int height, float sc
 }
 
 void GlRenderer::drawCamera(Camera& cam, int width, int height) {
-    (void)width;
-    (void)height;
+    targetWidth_ = width;
+    targetHeight_ = height;
     Matrix4x4 view = cam.worldToCameraMatrix();
     Matrix4x4 viewProj = cam.projectionMatrix() * view;
     Frustum frustum = Frustum::fromMatrix(viewProj);
+    // Screen pixels per world unit at clip w = 1 (a perspective camera's w is the depth).
+    const float pixelsPerUnit = std::fabs(cam.projectionMatrix().at(1, 1)) * 0.5f * static_cast<float>(height);
 
     Light* light = nullptr;
     for (Light* l : world_.findObjectsOfType<Light>())
@@ -544,11 +698,19 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         bool boundsKnown = !(mesh->bounds() == Bounds{});
         Bounds world = transformBounds(mesh->bounds(), model);
         if (boundsKnown && !frustum.intersects(world)) continue;
-        MeshGpu* gpu = meshGpu(mesh);
+        const std::shared_ptr<Mesh>* drawn = &mesh;
+        if (!mesh->lods.empty() && boundsKnown) {
+            // The radius in pixels of the sphere around the bounds, as seen at its centre.
+            Vector4 c = viewProj * Vector4(world.center().x, world.center().y, world.center().z, 1);
+            float radius = 0.5f * world.size().magnitude() * pixelsPerUnit / std::max(c.w, 1e-4f);
+            if (c.w > 0)
+                if (const std::shared_ptr<Mesh>* lod = mesh->lodFor(radius)) drawn = lod;
+        }
+        MeshGpu* gpu = meshGpu(*drawn);
         if (!gpu) continue;
         const Material* m = r->sharedMaterial.get();
         float depth = view.multiplyPoint3x4(world.center()).z;
-        Entry e{r, mesh.get(), gpu, m, model, m->renderQueue, depth, order++, nullptr};
+        Entry e{r, drawn->get(), gpu, m, model, m->renderQueue, depth, order++, nullptr};
         (m->isTransparent() ? transparent : opaque).push_back(e);
     }
     for (ParticleSystem* ps : world_.findObjectsOfType<ParticleSystem>()) {
@@ -559,6 +721,13 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         float depth = view.multiplyPoint3x4(ps->transform().position()).z;
         transparent.push_back({nullptr, nullptr, nullptr, nullptr, Matrix4x4(), queue, depth, order++, ps});
     }
+    std::vector<const std::string*> textureNames;
+    for (const auto* list : {&opaque, &transparent})
+        for (const Entry& e : *list) {
+            const Material* m = e.particles ? e.particles->material.get() : e.material;
+            if (m) textureNames.push_back(&m->mainTexture);
+        }
+    preloadTextures(textureNames);
     std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.queue < b.queue; });
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -583,11 +752,13 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
             gl_.Uniform3f(p.loc("uLightColor"), c.r, c.g, c.b);
         }
     }
-    auto cutoff = [this](float value) {
-        for (const Program& p : meshPrograms_) {
+    auto cutoff = [this](bool on) {
+        for (bool lit : {false, true}) {
+            const Program& p = meshProgram(lit, true);
             gl_.UseProgram(p.id);
-            gl_.Uniform1f(p.loc("uAlphaCutoff"), value);
+            gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
         }
+        cutting_ = on;
         currentProgram_ = nullptr;
     };
 
@@ -595,10 +766,32 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     // texture (grass over the ground) are cut out so that they write no depth: whatever is
     // drawn later behind them still shows through.
     gl_.DepthMask(GL_TRUE);
-    cutoff(0.5f);
-    for (const Entry& e : opaque) drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
+    cutoff(true);
+    const bool lit = light != nullptr;
+    std::vector<MergedPart> run;
+    for (std::size_t i = 0; i < opaque.size();) {
+        const Entry& e = opaque[i];
+        bool litHere = lit && e.material->lit && e.gpu->hasNormals;
+        // The longest run of mergeable meshes from here that share a program.
+        std::size_t end = i;
+        run.clear();
+        while (end < opaque.size() && mergeable(*opaque[end].mesh, *opaque[end].material) &&
+               (lit && opaque[end].material->lit && opaque[end].gpu->hasNormals) == litHere) {
+            run.push_back({opaque[end].mesh, opaque[end].material, &opaque[end].model});
+            ++end;
+        }
+        if (run.size() >= 2) {
+            drawMerged(run, litHere);
+            i = end;
+        } else {
+            drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, lit);
+            ++i;
+        }
+    }
+    // Nothing is cut from see-through surfaces: they write no depth, and a fragment too faint
+    // to cut changes the picture by less than one step of colour.
     gl_.DepthMask(GL_FALSE);
-    cutoff(0.004f);
+    cutoff(false);
     for (const Entry& e : transparent) {
         if (e.particles) {
             drawParticles(*e.particles, cam, viewProj);
@@ -615,13 +808,21 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
                           const Matrix4x4& viewProj, bool lit) {
     (void)r;
     (void)mesh;
-    (void)viewProj;
     bool mip = true;
     unsigned tex = texture(m.mainTexture, mip);
+    const bool repeat = m.mainTextureWrap == TextureWrap::Repeat;
+    TextureGpu* entry = m.hasMainTexture() ? textureEntry(m.mainTexture) : nullptr;
+    float ratio = entry && gpu.quad ? texelsPerPixel(*gpu.quad, m, *entry, model, viewProj) : -1;
+    unsigned sampler = repeat ? samplerRepeat_ : samplerClamp_;
+    if (ratio > 0 && ratio <= kBilinearMaxTexelsPerPixel) sampler = repeat ? samplerRepeatPlain_ : samplerPlain_;
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, tex);
-    gl_.BindSampler(0, m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeat_ : samplerClamp_);
-    const Program& p = meshPrograms_[lit && m.lit && gpu.hasNormals ? 1 : 0];
+    gl_.BindSampler(0, sampler);
+    // No fragment needs cutting when even the clearest texel, vertex and colour together
+    // stay above the cut.
+    const float minTexel = entry ? static_cast<float>(entry->minAlpha) / 255 : m.hasMainTexture() ? 0.0f : 1.0f;
+    const bool cut = cutting_ && minTexel * gpu.minVertexAlpha * m.color.a < kOpaqueCutoff;
+    const Program& p = meshProgram(lit && m.lit && gpu.hasNormals, cut);
     if (currentProgram_ != &p) {
         gl_.UseProgram(p.id);  // its uniforms for the camera are already set
         currentProgram_ = &p;
@@ -634,10 +835,124 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
     gl_.Uniform4f(p.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                   m.mainTextureOffset.y);
     gl_.Uniform4f(p.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    if (ratio > 0 && ratio <= kTrimMaxTexelsPerPixel && drawTrimmedQuad(gpu, m, *entry)) return;
     gl_.BindVertexArray(gpu.vao);
     gl_.DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += gpu.indexCount / 3;
+}
+
+void GlRenderer::drawStreamed(const void* vertices, std::size_t bytes, const std::vector<std::uint32_t>& idx) {
+    gl_.BindVertexArray(streamVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STREAM_DRAW);
+    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(idx.size() / 3);
+}
+
+bool GlRenderer::mergeable(const Mesh& mesh, const Material& m) {
+    // Opaque all over (no texture, nothing translucent), so the order within a run cannot
+    // show; small enough that moving the vertices here is cheaper than a draw of its own.
+    constexpr std::size_t kMaxMergedVertices = 2048;
+    if (m.hasMainTexture() || m.color.a < 1 || mesh.vertices.size() > kMaxMergedVertices) return false;
+    for (const Color& c : mesh.colors)
+        if (c.a < 1) return false;
+    return true;
+}
+
+void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
+    std::vector<MeshVertex> verts;
+    std::vector<std::uint32_t> idx;
+    for (const MergedPart& part : parts) {
+        const Mesh& mesh = *part.mesh;
+        const Matrix4x4& model = *part.model;
+        Matrix4x4 normalMatrix = model.inverse().transposed();
+        const std::size_t n = mesh.vertices.size();
+        bool normals = mesh.normals.size() == n, colors = mesh.colors.size() == n;
+        const Color tint = part.material->color;
+        auto base = static_cast<std::uint32_t>(verts.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            Vector3 p = model.multiplyPoint3x4(mesh.vertices[i]);
+            Vector3 nn = normals ? normalMatrix.multiplyVector(mesh.normals[i]) : Vector3();
+            Color c = mul(colors ? mesh.colors[i] : Color::white(), tint);
+            verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, 0, 0, c.r, c.g, c.b, c.a});
+        }
+        // The lists as they are now (the upload checked them as they were then).
+        std::size_t triCount = mesh.triangles.size() / 3 * 3;
+        bool inRange = std::all_of(mesh.triangles.begin(), mesh.triangles.begin() + static_cast<long>(triCount),
+                                   [n](int i) { return i >= 0 && static_cast<std::size_t>(i) < n; });
+        if (!inRange) {
+            verts.resize(base);
+            continue;
+        }
+        for (std::size_t t = 0; t < triCount; ++t) idx.push_back(base + static_cast<std::uint32_t>(mesh.triangles[t]));
+    }
+    const Program& p = meshProgram(lit, false);  // nothing merged is see-through
+    if (currentProgram_ != &p) {
+        gl_.UseProgram(p.id);
+        currentProgram_ = &p;
+    }
+    const Matrix4x4 identity = Matrix4x4::identity();
+    const float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, identity.m.data());
+    gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
+    gl_.Uniform4f(p.loc("uUvTransform"), 1, 1, 0, 0);
+    gl_.Uniform4f(p.loc("uColor"), 1, 1, 1, 1);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, whiteTex_);
+    gl_.BindSampler(0, samplerClamp_);
+    drawStreamed(verts.data(), verts.size() * sizeof(MeshVertex), idx);
+}
+
+bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex) {
+    if (!tex.coverage) {
+        const Texture* t = TextureLibrary::of(world_).get(m.mainTexture);
+        tex.coverage = t ? TextureCoverage(*t) : TextureCoverage();
+    }
+    TextureCoverage::Trimmed trimmed =
+        tex.coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat);
+    if (trimmed.whole) return false;
+    if (trimmed.triangles.empty()) return true;  // nothing of it shows
+    const FlatQuad& q = *gpu.quad;
+    std::vector<MeshVertex> verts;
+    verts.reserve(trimmed.points.size());
+    for (Vector2 a : trimmed.points) {
+        Vector3 p = q.at(a);
+        Color c = q.colorAt(a);
+        verts.push_back({p.x, p.y, p.z, q.normal.x, q.normal.y, q.normal.z, a.x, a.y, c.r, c.g, c.b, c.a});
+    }
+    std::vector<std::uint32_t> idx(trimmed.triangles.begin(), trimmed.triangles.end());
+    drawStreamed(verts.data(), verts.size() * sizeof(MeshVertex), idx);
+    return true;
+}
+
+float GlRenderer::texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
+                                 const Matrix4x4& viewProj) const {
+    // The corners on screen, in pixels.
+    Vector2 px[2][2];
+    float wMin = 0, wMax = 0;
+    for (int cu = 0; cu < 2; ++cu)
+        for (int cv = 0; cv < 2; ++cv) {
+            Vector3 p = model.multiplyPoint3x4(q.at({static_cast<float>(cu), static_cast<float>(cv)}));
+            Vector4 c = viewProj * Vector4(p.x, p.y, p.z, 1);
+            if (!(c.w > 0)) return -1;
+            px[cu][cv] = {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(targetWidth_),
+                          (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(targetHeight_)};
+            wMin = cu + cv == 0 ? c.w : std::min(wMin, c.w);
+            wMax = std::max(wMax, c.w);
+        }
+    // A layer seen at a slant has a texel size that changes across it: leave that to the mipmaps.
+    if (wMax > wMin * 1.1f) return -1;
+    auto length = [](Vector2 a, Vector2 b) { return (b - a).magnitude(); };
+    float acrossU = std::min(length(px[0][0], px[1][0]), length(px[0][1], px[1][1]));
+    float acrossV = std::min(length(px[0][0], px[0][1]), length(px[1][0], px[1][1]));
+    if (!(acrossU > 0) || !(acrossV > 0)) return -1;
+    float texelsU = std::fabs(m.mainTextureScale.x) * static_cast<float>(tex.width);
+    float texelsV = std::fabs(m.mainTextureScale.y) * static_cast<float>(tex.height);
+    return std::max(texelsU / acrossU, texelsV / acrossV);
 }
 
 // --- sprites: particles and the 2D lists ---------------------------------------------------
@@ -752,6 +1067,10 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
         batchQuad(q);
     };
 
+    std::vector<const std::string*> sprites;
+    for (const DrawItem2D& item : list.items)
+        if (item.kind == DrawItem2D::Kind::Quad) sprites.push_back(&item.sprite);
+    preloadTextures(sprites);
     for (const DrawItem2D& item : list.items) {
         Rect2D clip = item.clip.width > 0 ? scaled(item.clip) : Rect2D{};
         if (item.kind == DrawItem2D::Kind::Quad) {

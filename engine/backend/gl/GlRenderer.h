@@ -11,9 +11,11 @@
 // with +z), so nothing above this layer flips anything. Faces are not culled: content meshes
 // may be wound either way. Texture coordinate (0, 0) is the bottom-left of an image.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "engine/render/Matrix4x4.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCoverage.h"
 
 namespace engine {
 class Camera;
@@ -34,6 +37,8 @@ struct DrawItem2D;
 }  // namespace engine
 
 namespace engine::gl {
+
+struct FlatQuad;
 
 // What the renderer needs from the window that owns the GL context.
 struct GlSurface {
@@ -70,6 +75,9 @@ private:
         unsigned id = 0;
         unsigned generation = 0;
         bool mipmapped = false;
+        int width = 0, height = 0;
+        std::uint8_t minAlpha = 255;  // of all its texels
+        std::optional<TextureCoverage> coverage;  // worked out when a flat layer first needs it
     };
     struct SpriteVertex {
         float x, y, z, u, v, r, g, b, a;
@@ -92,11 +100,37 @@ private:
     void drawCamera(Camera& cam, int width, int height);
     void drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
                   const Matrix4x4& viewProj, bool lit);
+    // Plain-coloured opaque meshes drawn one after another are drawn as one: their vertices
+    // moved into the world and coloured by their material here, so that a model of a hundred
+    // small parts costs one draw instead of a hundred.
+    struct MergedPart {
+        const Mesh* mesh;
+        const Material* material;
+        const Matrix4x4* model;
+    };
+    static bool mergeable(const Mesh& mesh, const Material& m);
+    void drawMerged(const std::vector<MergedPart>& parts, bool lit);
+    // Draws vertices in the mesh layout made for this one draw.
+    void drawStreamed(const void* vertices, std::size_t bytes, const std::vector<std::uint32_t>& indices);
+    // Draws only the parts of a flat textured quad whose texels show; false when that does not
+    // apply (the caller draws the whole mesh).
+    bool drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex);
+    // Texels of the material's texture per pixel on screen for a flat quad facing the camera;
+    // below 0 when that is not known.
+    float texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
+                         const Matrix4x4& viewProj) const;
     void drawParticles(ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj);
     void draw2D(const DrawList2D& list, int width, int height, float scale);
 
     MeshGpu* meshGpu(const std::shared_ptr<Mesh>& mesh);
+    void meshAttributes();  // the vertex layout of meshes, on the bound vertex array
+    // A new vertex array with its vertex and index buffers, all three left bound.
+    void makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo);
     unsigned texture(const std::string& name, bool& mipmapped);
+    TextureGpu* textureEntry(const std::string& name);
+    // Has the library decode, side by side, those of the named textures not uploaded yet
+    // (a first frame needs a dozen at once).
+    void preloadTextures(const std::vector<const std::string*>& names);
     unsigned builtinTexture(const Texture& t, bool mipmaps);
     void uploadAtlas();
 
@@ -112,11 +146,22 @@ private:
     World& world_;
     GlSurface surface_;
     GlApi gl_;
-    Program meshPrograms_[2];  // unlit, lit
+    // Unlit and lit, each with and then without cutting out nearly clear fragments: a shader
+    // that may discard makes a software rasteriser shade before it tests depth, so surfaces
+    // that can never be cut (opaque textures, plain colours) and see-through ones (which write
+    // no depth) draw without it.
+    Program meshPrograms_[4];
+    static int meshProgramIndex(bool lit, bool cut) { return (lit ? 1 : 0) + (cut ? 0 : 2); }
+    const Program& meshProgram(bool lit, bool cut) const { return meshPrograms_[meshProgramIndex(lit, cut)]; }
+    bool cutting_ = false;  // the pass being drawn cuts out nearly clear fragments
     const Program* currentProgram_ = nullptr;
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
-    unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0;
+    unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
+    // Geometry made for one draw: flat layers in pieces (drawTrimmedQuad) and merged meshes.
+    unsigned streamVao_ = 0, streamVbo_ = 0, streamEbo_ = 0;
+    // The size of what is being drawn into, for sizes on screen.
+    int targetWidth_ = 0, targetHeight_ = 0;
     unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;
     std::map<const Mesh*, std::unique_ptr<MeshGpu>> meshes_;
     std::map<std::string, TextureGpu, std::less<>> textures_;

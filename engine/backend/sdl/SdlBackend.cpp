@@ -2,7 +2,7 @@
 
 namespace engine::sdl {
 
-std::optional<SdlBackend> installSdlBackend(World& world, const WindowOptions& options, std::string& reason) {
+std::optional<SdlBackendParts> openSdlBackend(World& world, const WindowOptions& options, std::string& reason) {
     auto window = SdlWindow::create(options, reason);
     if (!window) return std::nullopt;
     gl::GlSurface surface;
@@ -13,14 +13,24 @@ std::optional<SdlBackend> installSdlBackend(World& world, const WindowOptions& o
     surface.owner = window;
     auto renderer = gl::GlRenderer::create(world, std::move(surface), reason);
     if (!renderer) return std::nullopt;
+    return SdlBackendParts{std::move(window), std::move(renderer)};
+}
+
+SdlBackend installSdlBackend(World& world, SdlBackendParts parts) {
     SdlBackend b;
-    b.window = window;
-    auto pump = std::make_unique<SdlEventPump>(world, window);
+    b.window = parts.window;
+    auto pump = std::make_unique<SdlEventPump>(world, parts.window);
     b.events = pump.get();
-    b.renderer = renderer.get();
+    b.renderer = parts.renderer.get();
     world.addSystem(std::move(pump));
-    world.addSystem(std::move(renderer));
+    world.addSystem(std::move(parts.renderer));
     return b;
+}
+
+std::optional<SdlBackend> installSdlBackend(World& world, const WindowOptions& options, std::string& reason) {
+    std::optional<SdlBackendParts> parts = openSdlBackend(world, options, reason);
+    if (!parts) return std::nullopt;
+    return installSdlBackend(world, std::move(*parts));
 }
 
 }  // namespace engine::sdl

@@ -21,4 +21,14 @@ struct SdlBackend {
 // made; the world is then left as it was.
 std::optional<SdlBackend> installSdlBackend(World& world, const WindowOptions& options, std::string& reason);
 
+// The same in two steps. Opening makes the window, its context and the renderer without
+// touching the world (which may meanwhile be built on another thread); installing then adds
+// the event pump and the renderer to it.
+struct SdlBackendParts {
+    std::shared_ptr<SdlWindow> window;
+    std::unique_ptr<gl::GlRenderer> renderer;
+};
+std::optional<SdlBackendParts> openSdlBackend(World& world, const WindowOptions& options, std::string& reason);
+SdlBackend installSdlBackend(World& world, SdlBackendParts parts);
+
 }  // namespace engine::sdl

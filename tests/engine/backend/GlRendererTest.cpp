@@ -166,6 +166,33 @@ TEST_F(GlScene, VertexColoursTintTheMaterialColour) {
     EXPECT_TRUE(near(frame().pixel(80, 45), kGreen));
 }
 
+TEST_F(GlScene, ASmallMeshIsDrawnWithItsCoarserStandIn) {
+    // The full mesh shows red, its stand-in green (for up to 10 pixels of radius). At 10 units
+    // from the camera a quad 1 across spans about 5.5 pixels of radius, one 4 across 22.
+    struct Case {
+        const char* label;
+        float half;
+        bool meshChanged;
+        Color32 expected;
+    } const cases[] = {
+        {"small", 0.5f, false, kGreen},
+        {"large", 2, false, kRed},
+        {"small but changed since", 0.5f, true, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto mesh = quadMesh({-c.half, -c.half, 0}, {c.half, c.half, 0});
+        mesh->colors.assign(4, Color::red());
+        auto lod = quadMesh({-c.half, -c.half, 0}, {c.half, c.half, 0});
+        lod->colors.assign(4, Color::green());
+        mesh->lods.push_back({lod, 10, mesh->version()});
+        if (c.meshChanged) mesh->recalculateBounds();
+        auto& go = object("part", mesh, material(Color::white()));
+        EXPECT_TRUE(near(frame().pixel(80, 45), c.expected));
+        world.destroy(go);
+    }
+}
+
 TEST_F(GlScene, TexturedQuadWithOffsetScaleAndWrap) {
     // Top row red, green; bottom row blue, white.
     addTexture("test/quads", {kRed, kGreen, kBlue, kWhite});
@@ -191,6 +218,81 @@ TEST_F(GlScene, TexturedQuadWithOffsetScaleAndWrap) {
     EXPECT_TRUE(near(frame().pixel(100, 22), kGreen, 8)) << "a clamped texture keeps its edge";
 }
 
+TEST_F(GlScene, AFarTexturedQuadShowsTheAverageOfItsTexels) {
+    // A checker of single red and blue texels, odd-sized so that the smaller levels round.
+    for (int size : {64, 37}) {
+        SCOPED_TRACE(size);
+        engine::Texture t("test/checker", size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) t.setPixel(x, y, (x + y) % 2 ? kRed : kBlue);
+        engine::TextureLibrary::of(world).add(t);
+        auto m = material(Color::white());
+        m->mainTexture = "test/checker";
+        // About 6 pixels across: dozens of texels to a pixel.
+        auto& go = object("far", quadMesh({-0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}), m);
+        EXPECT_TRUE(near(frame().pixel(80, 45), {128, 0, 128}, 14));
+        world.destroy(go);
+    }
+}
+
+TEST_F(GlScene, AFlatLayerDrawnOnlyWhereItsTextureShowsLooksTheSameAsWhole) {
+    // Mostly clear: a disc with a soft edge and a faint band, over a green wall.
+    engine::Texture t("test/layer", 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float d = std::hypot(static_cast<float>(x) - 20, static_cast<float>(y) - 40);
+            float a = std::clamp((12 - d) / 4, 0.0f, 1.0f);
+            if (a > 0) t.setPixel(x, y, Color32(255, 40, 40, static_cast<std::uint8_t>(a * 255)));
+            else if (y >= 8 && y < 12) t.setPixel(x, y, Color32(255, 255, 255, 90));
+        }
+    engine::TextureLibrary::of(world).add(t);
+    object("wall", fullView(5), material(Color::green()));
+    auto m = material(Color::white(), Material::kTransparentQueue);
+    m->mainTexture = "test/layer";
+    auto flat = fullView(0);
+    flat->colors = {Color(1, 1, 1, 1), Color(0.5f, 0.5f, 1, 1), Color(0.5f, 0.5f, 1, 1), Color(1, 1, 1, 1)};
+    // The same layer with one unused vertex more: not a flat quad, so always drawn whole.
+    auto whole = std::make_shared<engine::Mesh>(*flat);
+    whole->vertices.push_back(Vector3::zero());
+    whole->uv.push_back({0.5f, 0.5f});
+    whole->normals.push_back(Vector3::back());
+    whole->colors.push_back(Color::white());
+    whole->recalculateBounds();
+    auto& layer = object("layer", flat, m);
+    auto& reference = object("reference", whole, m);
+
+    struct Case {
+        engine::Vector2 scale, offset;
+        engine::TextureWrap wrap;
+    } const cases[] = {
+        {{1, 1}, {0, 0}, engine::TextureWrap::Repeat},
+        {{2, 1}, {0.3f, 0}, engine::TextureWrap::Repeat},
+        {{1.5f, 1.2f}, {-0.2f, 0.1f}, engine::TextureWrap::Clamp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << " offset " << c.offset.x);
+        m->mainTextureScale = c.scale;
+        m->mainTextureOffset = c.offset;
+        m->mainTextureWrap = c.wrap;
+        layer.setActive(false);
+        reference.setActive(true);
+        engine::Texture expected = frame();
+        layer.setActive(true);
+        reference.setActive(false);
+        const engine::Texture& got = frame();
+        EXPECT_GT(backend->renderer->stats().triangles, 2 + 2) << "the layer was drawn in pieces";
+        int worst = 0;
+        for (std::size_t i = 0; i < got.pixels.size(); ++i)
+            worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(differing(got, {0, 0, kWidth, kHeight}, kGreen), 200) << "the layer shows";
+    }
+    // A layer with nothing showing is not drawn at all.
+    engine::TextureLibrary::of(world).add(engine::Texture("test/layer", 64, 64));
+    frame();
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+}
+
 TEST_F(GlScene, ALitCubeFaceFollowsTheDirectionalLight) {
     world.service<engine::RenderSettings>().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
     auto& cube = object("cube", cubeMesh(), material(Color(0.5f, 0.5f, 0.5f, 1), Material::kDefaultRenderQueue, true));
@@ -208,6 +310,77 @@ TEST_F(GlScene, ALitCubeFaceFollowsTheDirectionalLight) {
     EXPECT_TRUE(near(frame().pixel(80, 45), {89, 26, 26}, 4));  // 0.5 * (0.2 + 0.5)
     sun.setEnabled(false);  // no light at all: the surface's own colour
     EXPECT_TRUE(near(frame().pixel(80, 45), {128, 128, 128}, 4));
+}
+
+TEST_F(GlScene, PlainColouredPartsAreDrawnAsOneAndLookTheSame) {
+    world.service<engine::RenderSettings>().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    world.createObject("sun").addComponent<engine::Light>().transform().setRotation(engine::Quaternion::Euler(30, 20, 0));
+    // Turned, stretched, lit and tinted parts, one with its own vertex colours.
+    auto shaded = cubeMesh();
+    shaded->colors.assign(shaded->vertices.size(), Color(1, 0.5f, 0.25f, 1));
+    struct Part {
+        std::shared_ptr<engine::Mesh> mesh;
+        Color color;
+        Vector3 position, rotation, scale;
+        bool lit;
+    } const parts[] = {
+        {cubeMesh(), Color(0.9f, 0.2f, 0.2f, 1), {-3, 0, 0}, {20, 30, 0}, {2, 1, 1.5f}, true},
+        {shaded, Color(0.5f, 0.9f, 0.9f, 1), {0, 1, 1}, {-40, 10, 15}, {1.5f, 2.5f, 1}, true},
+        {cubeMesh(), Color(0.2f, 0.3f, 0.9f, 1), {3, -1, 0}, {0, 45, 45}, {1.8f, 1.8f, 1.8f}, true},
+    };
+    // Drawn once merged, then each with a white texture (which keeps them apart).
+    engine::TextureLibrary::of(world).add(engine::Texture("test/white", 1, 1, Color32(255, 255, 255, 255)));
+    std::vector<std::shared_ptr<Material>> materials;
+    for (const Part& p : parts) {
+        auto m = material(p.color, Material::kDefaultRenderQueue, p.lit);
+        auto& go = object("part", p.mesh, m);
+        go.transform().setPosition(p.position);
+        go.transform().setRotation(engine::Quaternion::Euler(p.rotation.x, p.rotation.y, p.rotation.z));
+        go.transform().setLocalScale(p.scale);
+        materials.push_back(m);
+    }
+    engine::Texture merged = frame();
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+    for (auto& m : materials) m->mainTexture = "test/white";
+    const engine::Texture& apart = frame();
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 3);
+    int worst = 0;
+    for (std::size_t i = 0; i < apart.pixels.size(); ++i) worst = std::max(worst, std::abs(apart.pixels[i] - merged.pixels[i]));
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(differing(merged, {0, 0, kWidth, kHeight}, kBlue), 500) << "the parts show";
+}
+
+TEST_F(GlScene, NearlyClearPartsOfOpaqueSurfacesWriteNoDepth) {
+    // A near red quad drawn before a far green one: wherever the near one is too faint it
+    // is cut out, and the far one shows there; elsewhere the near one hides it.
+    addTexture("test/half", {Color32(255, 255, 255, 0), kWhite, Color32(255, 255, 255, 0), kWhite});
+    addTexture("test/solid", {kWhite, kWhite, kWhite, kWhite});
+    struct Case {
+        const char* label;
+        const char* texture;
+        float vertexAlpha;
+        bool farShowsLeft, farShowsRight;
+    } const cases[] = {
+        {"half-clear texture", "test/half", 1, true, false},
+        {"opaque texture", "test/solid", 1, false, false},
+        {"opaque texture, faint vertices", "test/solid", 0.3f, true, true},
+        {"no texture, faint vertices", "", 0.3f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto nearMesh = fullView(0);
+        nearMesh->colors.assign(4, Color(1, 1, 1, c.vertexAlpha));
+        auto m = material(Color::red());
+        m->mainTexture = c.texture;
+        m->mainTextureWrap = engine::TextureWrap::Clamp;
+        auto& front = object("near", nearMesh, m);
+        auto& back = object("far", fullView(5), material(Color::green()));
+        const engine::Texture& f = frame();
+        EXPECT_EQ(near(f.pixel(30, 45), kGreen, 8), c.farShowsLeft) << "left";
+        EXPECT_EQ(near(f.pixel(130, 45), kGreen, 8), c.farShowsRight) << "right";
+        world.destroy(front);
+        world.destroy(back);
+    }
 }
 
 TEST_F(GlScene, RenderQueuesOneAndTwoDrawFirstAndInOrder) {

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/render/Primitives.h"
 
 using engine::Mesh;
@@ -83,11 +85,21 @@ std::tuple<long, long, long> snap(Vector3 p) {
 
 }  // namespace
 
+// The shape itself and each of its coarser stand-ins.
+std::vector<std::pair<std::string, Mesh>> withCoarserVersions(const PrimitiveSpec& desc) {
+    Mesh full = engine::makePrimitive(desc);
+    std::vector<std::pair<std::string, Mesh>> out;
+    for (const engine::MeshLod& lod : full.lods) out.emplace_back(fmt::format("lod for {} px", lod.maxScreenRadius), *lod.mesh);
+    out.emplace_back("full", std::move(full));
+    return out;
+}
+
 TEST(Primitives, EveryShapeFacesOutwardsWithConsistentWinding) {
-    for (const Case& c : cases()) {
+    for (const Case& c : cases())
+      for (const auto& [which, m] : withCoarserVersions(c.desc)) {
         SCOPED_TRACE(c.label);
+        SCOPED_TRACE(which);
         ASSERT_FALSE(engine::checkPrimitive(c.desc).has_value());
-        Mesh m = engine::makePrimitive(c.desc);
         std::size_t n = m.vertices.size();
         ASSERT_GT(n, 0u);
         ASSERT_EQ(m.normals.size(), n);
@@ -180,6 +192,62 @@ TEST(Primitives, CountsFollowTheDivisions) {
     hex.segments = 6;
     Mesh h = engine::makePrimitive(hex);
     EXPECT_EQ(h.triangles.size(), 3u * 6 * 2 * 4);  // outer, inner, top and bottom quads
+}
+
+TEST(Primitives, RoundShapesCarryCoarserVersionsThatKeepTheirOutline) {
+    struct Expect {
+        const char* label;
+        PrimitiveSpec desc;
+        std::size_t lods;
+    };
+    const Expect table[] = {
+        {"sphere", makeSpec(PrimitiveKind::Sphere, {1, 1, 1}), 2},
+        {"capsule", makeSpec(PrimitiveKind::Capsule, {0.6f, 2, 0.6f}), 2},
+        {"cylinder", makeSpec(PrimitiveKind::Cylinder, {1, 3, 1}), 2},  // never faceted
+        {"ring of 16", makeSpec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16), 1},
+        {"sphere of 5", makeSpec(PrimitiveKind::Sphere, {1, 1, 1}, 5), 0},
+        {"cylinder of 10", makeSpec(PrimitiveKind::Cylinder, {1, 1, 1}, 10), 0},
+        {"box", makeSpec(PrimitiveKind::Box, {1, 1, 1}), 0},
+        {"quad", makeSpec(PrimitiveKind::Quad, {1, 1, 0}), 0},
+    };
+    for (const Expect& e : table) {
+        SCOPED_TRACE(e.label);
+        Mesh full = engine::makePrimitive(e.desc);
+        ASSERT_EQ(full.lods.size(), e.lods);
+        std::size_t previous = 0;
+        float previousRadius = 0;
+        for (const engine::MeshLod& lod : full.lods) {
+            EXPECT_EQ(lod.forVersion, full.version());
+            EXPECT_EQ(lod.mesh->name, full.name);
+            EXPECT_TRUE(lod.mesh->lods.empty());
+            std::size_t tris = lod.mesh->triangles.size();
+            EXPECT_LT(tris, full.triangles.size());
+            EXPECT_GT(tris, previous) << "coarsest first";
+            EXPECT_GT(lod.maxScreenRadius, previousRadius);
+            EXPECT_GE(lod.maxScreenRadius, 3.0f) << "a stand-in serves at least a few pixels";
+            previous = tris;
+            previousRadius = lod.maxScreenRadius;
+            // At its largest size on screen the stand-in's box is within half a pixel of the full one.
+            float halfPixel = 0.5f * full.bounds().size().magnitude() / 2 / lod.maxScreenRadius;
+            EXPECT_LE((lod.mesh->bounds().min - full.bounds().min).magnitude(), halfPixel);
+            EXPECT_LE((lod.mesh->bounds().max - full.bounds().max).magnitude(), halfPixel);
+        }
+        // The radius each serves grows until the full mesh takes over.
+        if (!full.lods.empty()) {
+            EXPECT_EQ(full.lodFor(0.5f), &full.lods.front().mesh);
+            EXPECT_EQ(full.lodFor(full.lods.back().maxScreenRadius + 1), nullptr);
+        }
+    }
+}
+
+TEST(Primitives, AStandInIsDroppedOnceTheMeshChanges) {
+    Mesh m = engine::makePrimitive(makeSpec(PrimitiveKind::Sphere, {1, 1, 1}));
+    ASSERT_NE(m.lodFor(1), nullptr);
+    m.vertices[0] = Vector3(0, 5, 0);
+    m.recalculateBounds();
+    EXPECT_EQ(m.lodFor(1), nullptr) << "the stand-in no longer looks like the mesh";
+    m.clear();
+    EXPECT_TRUE(m.lods.empty());
 }
 
 TEST(Primitives, ShadingDarkensTowardsTheBottomAndIsRepeatable) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
@@ -21,6 +23,14 @@ testing::AssertionResult near(Color32 a, Color32 b, int tol = 2) {
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "(" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a)
                                        << ") vs (" << int(b.r) << "," << int(b.g) << "," << int(b.b) << "," << int(b.a) << ")";
+}
+
+// A content folder with "sprites/" for images and the recipe "sprites/made" (solid green).
+void makeSpriteFolders(const TempFolder& dir) {
+    std::filesystem::create_directories(dir / "sprites");
+    std::filesystem::create_directories(dir.path() / "textures/recipes/sprites");
+    std::ofstream(dir.path() / "textures/recipes/sprites/made.json")
+        << R"({"size": [4, 4], "layers": [{"type": "solid", "color": "#00ff00"}]})";
 }
 
 }  // namespace
@@ -114,12 +124,9 @@ TEST(Texture, PngFilesRoundTrip) {
 
 TEST(TextureLibrary, FindsImagesThenRecipesAndReportsAMissingNameOnce) {
     TempFolder dir;
-    std::filesystem::create_directories(dir / "sprites");
-    std::filesystem::create_directories(dir.path() / "textures/recipes/sprites");
+    makeSpriteFolders(dir);
     Texture png("x", 2, 2, {10, 20, 30, 255});
     ASSERT_TRUE(png.writePng(dir.path() / "sprites/file.png"));
-    std::ofstream(dir.path() / "textures/recipes/sprites/made.json")
-        << R"({"size": [4, 4], "layers": [{"type": "solid", "color": "#00ff00"}]})";
     engine::World w;
     w.resources().setRoot(dir.path());
     auto& lib = engine::TextureLibrary::of(w);
@@ -142,6 +149,35 @@ TEST(TextureLibrary, FindsImagesThenRecipesAndReportsAMissingNameOnce) {
     lib.add(Texture("sprites/file", 1, 1, {1, 2, 3, 4}));
     EXPECT_NE(lib.generation(), g);
     EXPECT_EQ(lib.get("sprites/file")->width, 1);
+}
+
+TEST(TextureLibrary, PreloadedTexturesAreTheOnesGetWouldHaveLoaded) {
+    TempFolder dir;
+    makeSpriteFolders(dir);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(Texture("x", 3, 2, {static_cast<std::uint8_t>(40 * i), 20, 30, 255})
+                        .writePng(dir.path() / ("sprites/file" + std::to_string(i) + ".png")));
+    engine::World w;
+    w.resources().setRoot(dir.path());
+    auto& lib = engine::TextureLibrary::of(w);
+    const Texture* early = lib.get("sprites/file0");
+    engine::log::ScopedCapture cap(false);
+    std::vector<std::string> names = {"sprites/made", "sprites/none", "", "sprites/file0"};
+    for (int i = 5; i >= 1; --i) names.push_back("sprites/file" + std::to_string(i));
+    names.push_back("sprites/made");
+    lib.preload(names);
+    EXPECT_EQ(cap.count(engine::log::Level::Error, "texture 'sprites/none' not found"), 1u);
+    EXPECT_EQ(lib.get("sprites/file0"), early) << "a texture loaded before stays";
+    for (int i = 0; i < 6; ++i) {
+        const Texture* t = lib.get("sprites/file" + std::to_string(i));
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->name, "sprites/file" + std::to_string(i));
+        EXPECT_TRUE(near(t->pixel(2, 1), {static_cast<std::uint8_t>(40 * i), 20, 30, 255}, 0)) << i;
+    }
+    ASSERT_NE(lib.get("sprites/made"), nullptr);
+    EXPECT_TRUE(near(lib.get("sprites/made")->pixel(0, 0), {0, 255, 0, 255}, 0));
+    EXPECT_EQ(lib.get("sprites/none"), nullptr);
+    EXPECT_EQ(cap.count(engine::log::Level::Error, "not found"), 1u) << "known missing from then on";
 }
 
 TEST(TextureLibrary, TheShippedTerrainTexturesAreMadeFromRecipes) {

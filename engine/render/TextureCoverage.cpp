@@ -1,0 +1,160 @@
+#include "engine/render/TextureCoverage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// More pieces than this along one axis and the layer is drawn whole.
+constexpr std::size_t kMaxSpans = 512;
+
+int wrapIndex(int i, int n) { return ((i % n) + n) % n; }
+
+struct AxisSpan {
+    float a0, a1;  // in the layer's own coordinates
+    int cell;
+};
+
+// The stretches of [0, 1] whose texture coordinate `a * scale + offset` stays in one cell of
+// `cells` across the texture; empty when there would be too many.
+std::vector<AxisSpan> axisSpans(float scale, float offset, int cells, bool repeat) {
+    std::vector<AxisSpan> out;
+    const float t0 = offset, t1 = offset + scale;
+    auto cellOf = [&](double k) {
+        int i = static_cast<int>(k);
+        return repeat ? wrapIndex(i, cells) : std::clamp(i, 0, cells - 1);
+    };
+    double k = std::floor(static_cast<double>(t0) * cells);
+    float a = 0;
+    while (true) {
+        double next = (k + 1) / cells;
+        bool last = next >= t1;
+        float b = last ? 1.0f : static_cast<float>((next - t0) / scale);
+        if (b > a || last) out.push_back({a, b, cellOf(k)});
+        if (last) break;
+        if (out.size() >= kMaxSpans) return {};
+        a = b;
+        k += 1;
+    }
+    return out;
+}
+
+struct Run {
+    float a0, a1;
+    bool operator==(const Run&) const = default;
+};
+
+}  // namespace
+
+TextureCoverage::TextureCoverage(const Texture& t) {
+    if (t.empty() || t.pixels.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
+    const int w = t.width, h = t.height;
+    columns_ = (w + kCellTexels - 1) / kCellTexels;
+    rows_ = (h + kCellTexels - 1) / kCellTexels;
+    // Texels that show, by texture row (row 0 at the bottom of the image).
+    std::vector<std::uint8_t> shows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::size_t from = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            shows[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = t.pixels[from + 3] != 0;
+        }
+    // Whether each column of texels shows anything within the rows of a cell and its margin
+    // (wrapping round the edges: a repeated texture filters across them).
+    clear_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+    std::vector<std::uint8_t> columnShows(static_cast<std::size_t>(w));
+    for (int r = 0; r < rows_; ++r) {
+        std::fill(columnShows.begin(), columnShows.end(), 0);
+        for (int y = r * kCellTexels - kMarginTexels; y < (r + 1) * kCellTexels + kMarginTexels; ++y) {
+            const std::uint8_t* row = &shows[static_cast<std::size_t>(wrapIndex(y, h)) * static_cast<std::size_t>(w)];
+            for (int x = 0; x < w; ++x) columnShows[static_cast<std::size_t>(x)] |= row[x];
+        }
+        for (int c = 0; c < columns_; ++c) {
+            bool any = false;
+            for (int x = c * kCellTexels - kMarginTexels; x < (c + 1) * kCellTexels + kMarginTexels && !any; ++x)
+                any = columnShows[static_cast<std::size_t>(wrapIndex(x, w))] != 0;
+            if (!any) {
+                clear_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)] = 1;
+                ++clearCells_;
+            }
+        }
+    }
+}
+
+bool TextureCoverage::clear(int column, int row) const {
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return false;
+    return clear_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] != 0;
+}
+
+TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bool repeat) const {
+    Trimmed out;
+    if (!(scale.x > 0 && scale.y > 0) || solid() || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+        out.whole = true;
+        return out;
+    }
+    std::vector<AxisSpan> xs = axisSpans(scale.x, offset.x, columns_, repeat);
+    std::vector<AxisSpan> ys = axisSpans(scale.y, offset.y, rows_, repeat);
+    if (xs.empty() || ys.empty()) {
+        out.whole = true;
+        return out;
+    }
+
+    // Each row of cells as the runs of neighbouring cells that show; rows alike are merged.
+    struct Band {
+        float v0, v1;
+        std::vector<Run> runs;
+    };
+    std::vector<Band> bands;
+    for (const AxisSpan& y : ys) {
+        std::vector<Run> runs;
+        for (const AxisSpan& x : xs) {
+            if (clear(x.cell, y.cell)) continue;
+            if (!runs.empty() && runs.back().a1 == x.a0) runs.back().a1 = x.a1;
+            else runs.push_back({x.a0, x.a1});
+        }
+        if (!bands.empty() && bands.back().runs == runs && bands.back().v1 == y.a0) bands.back().v1 = y.a1;
+        else bands.push_back({y.a0, y.a1, std::move(runs)});
+    }
+
+    // A run's bottom edge is split where the runs of the band below end, its top edge where
+    // those of the band above end: where two bands meet, both then have the same points.
+    auto endsWithin = [](const std::vector<Run>& runs, const Run& span, std::vector<float>& into) {
+        for (const Run& r : runs)
+            for (float e : {r.a0, r.a1})
+                if (e > span.a0 && e < span.a1) into.push_back(e);
+    };
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const Band& band = bands[b];
+        for (const Run& run : band.runs) {
+            std::vector<float> bottom{run.a0, run.a1}, top{run.a0, run.a1};
+            if (b > 0 && bands[b - 1].v1 == band.v0) endsWithin(bands[b - 1].runs, run, bottom);
+            if (b + 1 < bands.size() && bands[b + 1].v0 == band.v1) endsWithin(bands[b + 1].runs, run, top);
+            std::sort(bottom.begin(), bottom.end());
+            bottom.erase(std::unique(bottom.begin(), bottom.end()), bottom.end());
+            std::sort(top.begin(), top.end());
+            top.erase(std::unique(top.begin(), top.end()), top.end());
+            // Zip the two edges together, always stepping along the one whose next point is
+            // nearer the start.
+            int base = static_cast<int>(out.points.size());
+            for (float u : bottom) out.points.push_back({u, band.v0});
+            int topBase = static_cast<int>(out.points.size());
+            for (float u : top) out.points.push_back({u, band.v1});
+            std::size_t i = 0, j = 0;
+            while (i + 1 < bottom.size() || j + 1 < top.size()) {
+                bool stepBottom = j + 1 >= top.size() || (i + 1 < bottom.size() && bottom[i + 1] <= top[j + 1]);
+                int bi = base + static_cast<int>(i), tj = topBase + static_cast<int>(j);
+                if (stepBottom) {
+                    out.triangles.insert(out.triangles.end(), {bi, bi + 1, tj});
+                    ++i;
+                } else {
+                    out.triangles.insert(out.triangles.end(), {bi, tj + 1, tj});
+                    ++j;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace engine
