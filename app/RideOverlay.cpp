@@ -9,7 +9,12 @@
 #include "engine/ui/ImmediateGui.h"
 #include "scenes/PlaySceneStats.h"
 
-std::string RideOverlay::text(int metres, int nuts) { return fmt::format("{} m\n{} nuts", metres, nuts); }
+std::string RideOverlay::text(int metres, int nuts, int aliensBehind, bool caught) {
+    std::string out = fmt::format("{} m\n{} nuts", metres, nuts);
+    if (caught) out += "\ncaught by the aliens";
+    else if (aliensBehind >= 0) out += fmt::format("\naliens {} m behind", aliensBehind);
+    return out;
+}
 
 void RideOverlay::onGUI() {
     PlaySceneStats* stats = PlaySceneStats::instance();
@@ -20,7 +25,10 @@ void RideOverlay::onGUI() {
     engine::GuiStyle style = engine::ImmediateGui::skin().label;
     style.fontSize = 24 * scale;
     style.background = {0, 0, 0, 0.45f};
-    engine::ImmediateGui::label({12 * scale, 12 * scale, 170 * scale, 64 * scale},
-                                text(stats->hasDistance() ? stats->distance() : 0, stats->hasNuts() ? stats->nuts() : 0),
+    if (!aliens_) aliens_ = world.findObjectOfType<MovementAliens>();
+    const MovementAliens* chasers = aliens_.get();
+    engine::ImmediateGui::label({12 * scale, 12 * scale, 290 * scale, 94 * scale},
+                                text(stats->hasDistance() ? stats->distance() : 0, stats->hasNuts() ? stats->nuts() : 0,
+                                     chasers ? chasers->getDistance() : -1, stats->aliensCaught()),
                                 style);
 }

@@ -18,6 +18,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ImmediateGui.h"
+#include "run/MovementAliens.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -141,7 +142,11 @@ TEST(RideOverlay, LabelsTheRidesDistanceAndNutsEveryFrame) {
     std::string shown;
     for (const auto& item : items)
         if (item.kind == engine::DrawItem2D::Kind::Text) shown = item.text;
-    EXPECT_EQ(shown, RideOverlay::text(stats->distance(), stats->nuts()));
+    auto* aliens = world.findObjectOfType<MovementAliens>();
+    ASSERT_NE(aliens, nullptr);
+    EXPECT_EQ(shown, RideOverlay::text(stats->distance(), stats->nuts(), aliens->getDistance()));
     EXPECT_NE(shown.find(" m\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(" nuts"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" nuts\naliens "), std::string::npos) << shown;
+    EXPECT_EQ(RideOverlay::text(5, 7, 300, true), "5 m\n7 nuts\ncaught by the aliens");
+    EXPECT_EQ(RideOverlay::text(5, 7), "5 m\n7 nuts") << "a ride without aliens";
 }
