@@ -173,28 +173,26 @@ std::string Summary::toJson() const {
     j["ratio"] = ratio;
     j["distance"] = distance;
     j["nuts"] = nuts;
-    // Figures in the stats' own order, then the power-ups grouped by kind.
-    for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
-        auto figure = static_cast<PlaySceneStats::Figure>(f);
-        const char* name = PlaySceneStats::figureName(figure);
-        if (figure == PlaySceneStats::TurboTaken || figure == PlaySceneStats::SlowMotionTaken ||
-            figure == PlaySceneStats::MagnetTaken)
-            continue;
+    auto counted = [&](const std::string& name) {
         auto it = figures.find(name);
-        j[name] = it == figures.end() ? 0 : it->second;
-    }
-    auto figure = [&](PlaySceneStats::Figure f) {
-        auto it = figures.find(PlaySceneStats::figureName(f));
         return it == figures.end() ? 0 : it->second;
     };
+    auto figure = [&](PlaySceneStats::Figure f) { return counted(PlaySceneStats::figureName(f)); };
+    // Figures in the stats' own order, then the power-ups grouped by kind.
+    for (int f = 0; f < PlaySceneStats::kFigureCount; ++f) {
+        auto kind = static_cast<PlaySceneStats::Figure>(f);
+        if (kind == PlaySceneStats::TurboTaken || kind == PlaySceneStats::SlowMotionTaken ||
+            kind == PlaySceneStats::MagnetTaken)
+            continue;
+        j[PlaySceneStats::figureName(kind)] = figure(kind);
+    }
     j["powerUps"] = {{"turbo", figure(PlaySceneStats::TurboTaken)},
                      {"slowMotion", figure(PlaySceneStats::SlowMotionTaken)},
                      {"magnet", figure(PlaySceneStats::MagnetTaken)}};
     nlohmann::ordered_json met = nlohmann::ordered_json::object();
     for (int k = 0; k < PlaySceneStats::kPropKindCount; ++k) {
         const char* name = PlaySceneStats::propKindName(static_cast<PlaySceneStats::PropKind>(k));
-        auto it = figures.find(std::string(kPropsMet) + name);
-        met[name] = it == figures.end() ? 0 : it->second;
+        met[name] = counted(std::string(kPropsMet) + name);
     }
     j["propsMet"] = met;
     j["aliensCaught"] = aliensCaught;

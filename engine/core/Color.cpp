@@ -23,9 +23,6 @@ Color32 Color::toColor32() const { return {toByte(r), toByte(g), toByte(b), toBy
 
 Color Color32::toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
-}  // namespace engine
-
-namespace engine {
 
 std::optional<Color> Color::fromHex(std::string_view s) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;

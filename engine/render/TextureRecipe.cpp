@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/Color.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 
@@ -24,22 +26,12 @@ struct RecipeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-float hexByte(std::string_view s, std::size_t at) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        throw RecipeError("bad hex colour digit");
-    };
-    return static_cast<float>(nibble(s[at]) * 16 + nibble(s[at + 1])) / 255.0f;
-}
-
 Rgba readColor(const json& j) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if (s.size() != 7 && s.size() != 9) throw RecipeError("colour '" + s + "' is not #rrggbb or #rrggbbaa");
-        if (s[0] != '#') throw RecipeError("colour '" + s + "' does not start with #");
-        return {hexByte(s, 1), hexByte(s, 3), hexByte(s, 5), s.size() == 9 ? hexByte(s, 7) : 1.0f};
+        std::optional<Color> c = Color::fromHex(s);
+        if (!c) throw RecipeError("colour '" + s + "' is not #rrggbb or #rrggbbaa");
+        return {c->r, c->g, c->b, c->a};
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         Rgba c{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};

@@ -104,10 +104,6 @@ constexpr int kSpriteModeColor = 0;
 constexpr int kSpriteModeCoverage = 1;
 constexpr std::size_t kMaxBatchQuads = 4096;
 
-struct MeshVertex {
-    float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
-};
-
 bool sameRect(const Rect2D& a, const Rect2D& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -721,13 +717,13 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         float depth = view.multiplyPoint3x4(ps->transform().position()).z;
         transparent.push_back({nullptr, nullptr, nullptr, nullptr, Matrix4x4(), queue, depth, order++, ps});
     }
-    std::vector<const std::string*> textureNames;
+    textureNames_.clear();
     for (const auto* list : {&opaque, &transparent})
         for (const Entry& e : *list) {
             const Material* m = e.particles ? e.particles->material.get() : e.material;
-            if (m) textureNames.push_back(&m->mainTexture);
+            if (m) textureNames_.push_back(&m->mainTexture);
         }
-    preloadTextures(textureNames);
+    preloadTextures(textureNames_);
     std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.queue < b.queue; });
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -768,7 +764,7 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     gl_.DepthMask(GL_TRUE);
     cutoff(true);
     const bool lit = light != nullptr;
-    std::vector<MergedPart> run;
+    std::vector<MergedPart>& run = mergedRun_;
     for (std::size_t i = 0; i < opaque.size();) {
         const Entry& e = opaque[i];
         bool litHere = lit && e.material->lit && e.gpu->hasNormals;
@@ -842,10 +838,12 @@ void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const
     stats_.triangles += gpu.indexCount / 3;
 }
 
-void GlRenderer::drawStreamed(const void* vertices, std::size_t bytes, const std::vector<std::uint32_t>& idx) {
+void GlRenderer::drawStreamed() {
+    const std::vector<std::uint32_t>& idx = streamIndices_;
     gl_.BindVertexArray(streamVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertices_.size() * sizeof(MeshVertex)),
+                   streamVertices_.data(), GL_STREAM_DRAW);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                    GL_STREAM_DRAW);
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
@@ -864,8 +862,10 @@ bool GlRenderer::mergeable(const Mesh& mesh, const Material& m) {
 }
 
 void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
-    std::vector<MeshVertex> verts;
-    std::vector<std::uint32_t> idx;
+    std::vector<MeshVertex>& verts = streamVertices_;
+    std::vector<std::uint32_t>& idx = streamIndices_;
+    verts.clear();
+    idx.clear();
     for (const MergedPart& part : parts) {
         const Mesh& mesh = *part.mesh;
         const Matrix4x4& model = *part.model;
@@ -904,7 +904,7 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, whiteTex_);
     gl_.BindSampler(0, samplerClamp_);
-    drawStreamed(verts.data(), verts.size() * sizeof(MeshVertex), idx);
+    drawStreamed();
 }
 
 bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex) {
@@ -917,15 +917,15 @@ bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureG
     if (trimmed.whole) return false;
     if (trimmed.triangles.empty()) return true;  // nothing of it shows
     const FlatQuad& q = *gpu.quad;
-    std::vector<MeshVertex> verts;
-    verts.reserve(trimmed.points.size());
+    std::vector<MeshVertex>& verts = streamVertices_;
+    verts.clear();
     for (Vector2 a : trimmed.points) {
         Vector3 p = q.at(a);
         Color c = q.colorAt(a);
         verts.push_back({p.x, p.y, p.z, q.normal.x, q.normal.y, q.normal.z, a.x, a.y, c.r, c.g, c.b, c.a});
     }
-    std::vector<std::uint32_t> idx(trimmed.triangles.begin(), trimmed.triangles.end());
-    drawStreamed(verts.data(), verts.size() * sizeof(MeshVertex), idx);
+    streamIndices_.assign(trimmed.triangles.begin(), trimmed.triangles.end());
+    drawStreamed();
     return true;
 }
 
@@ -1067,10 +1067,10 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
         batchQuad(q);
     };
 
-    std::vector<const std::string*> sprites;
+    textureNames_.clear();
     for (const DrawItem2D& item : list.items)
-        if (item.kind == DrawItem2D::Kind::Quad) sprites.push_back(&item.sprite);
-    preloadTextures(sprites);
+        if (item.kind == DrawItem2D::Kind::Quad) textureNames_.push_back(&item.sprite);
+    preloadTextures(textureNames_);
     for (const DrawItem2D& item : list.items) {
         Rect2D clip = item.clip.width > 0 ? scaled(item.clip) : Rect2D{};
         if (item.kind == DrawItem2D::Kind::Quad) {

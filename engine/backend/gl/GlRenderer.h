@@ -103,6 +103,9 @@ private:
     // Plain-coloured opaque meshes drawn one after another are drawn as one: their vertices
     // moved into the world and coloured by their material here, so that a model of a hundred
     // small parts costs one draw instead of a hundred.
+    struct MeshVertex {
+        float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
+    };
     struct MergedPart {
         const Mesh* mesh;
         const Material* material;
@@ -110,8 +113,8 @@ private:
     };
     static bool mergeable(const Mesh& mesh, const Material& m);
     void drawMerged(const std::vector<MergedPart>& parts, bool lit);
-    // Draws vertices in the mesh layout made for this one draw.
-    void drawStreamed(const void* vertices, std::size_t bytes, const std::vector<std::uint32_t>& indices);
+    // Draws streamVertices_ and streamIndices_, in the mesh layout, made for this one draw.
+    void drawStreamed();
     // Draws only the parts of a flat textured quad whose texels show; false when that does not
     // apply (the caller draws the whole mesh).
     bool drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex);
@@ -159,7 +162,12 @@ private:
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
     // Geometry made for one draw: flat layers in pieces (drawTrimmedQuad) and merged meshes.
+    // The lists are kept from draw to draw so that a frame allocates nothing for them.
     unsigned streamVao_ = 0, streamVbo_ = 0, streamEbo_ = 0;
+    std::vector<MeshVertex> streamVertices_;
+    std::vector<std::uint32_t> streamIndices_;
+    std::vector<MergedPart> mergedRun_;
+    std::vector<const std::string*> textureNames_;  // what a frame draws with, for preloading
     // The size of what is being drawn into, for sizes on screen.
     int targetWidth_ = 0, targetHeight_ = 0;
     unsigned whiteTex_ = 0, dotTex_ = 0, atlasTex_ = 0;
