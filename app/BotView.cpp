@@ -8,12 +8,12 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "run/DataGame.h"
-#include "run/MovementCar.h"
-#include "run/Objects.h"
-#include "run/PropPlacer.h"
-#include "run/PropPlacerPool.h"
-#include "run/TerrainDisplayer.h"
+#include "ride/DataGame.h"
+#include "ride/MovementCar.h"
+#include "ride/Objects.h"
+#include "ride/PropPlacer.h"
+#include "ride/PropPlacerPool.h"
+#include "ride/TerrainDisplayer.h"
 #include "scenes/PlaySceneStats.h"
 
 namespace {

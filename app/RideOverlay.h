@@ -6,7 +6,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "run/MovementAliens.h"
+#include "ride/MovementAliens.h"
 
 class RideOverlay : public engine::Behaviour {
 public:

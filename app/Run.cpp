@@ -199,7 +199,7 @@ HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScen
         ride.error = "cannot set up the world";
         return ride;
     }
-    std::optional<RideInput> input = prepareRide(world, cl, nullptr, ride.error);  // headless: silent
+    std::optional<RideInput> input = prepareRide(world, cl, engine::AudioSystem::silentDevice(world), ride.error);
     if (!input) {
         ride.exitCode = 2;
         return ride;

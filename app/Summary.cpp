@@ -14,9 +14,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/ProcessMemory.h"
 #include "engine/render/ParticleSystem.h"
-#include "run/MovementAliens.h"
-#include "run/MovementCar.h"
-#include "run/recollectNuts.h"
+#include "ride/MovementAliens.h"
+#include "ride/MovementCar.h"
+#include "ride/recollectNuts.h"
 #include "scenes/PlaySceneStats.h"
 
 namespace {

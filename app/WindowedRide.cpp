@@ -10,6 +10,7 @@
 #include "app/BotView.h"
 #include "app/RideOverlay.h"
 #include "app/Run.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/backend/openal/OpenALAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlInputBridge.h"
@@ -74,8 +75,10 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     std::string why, setupError;
     // The ride (sound, save, input) and its first scene, set up without the window.
     auto setUp = [&]() -> std::optional<RideInput> {
-        std::optional<RideInput> in = prepareRide(
-            world, cl, options.sound ? engine::OpenALAudioDevice::openPlayback() : nullptr, setupError);
+        std::shared_ptr<engine::AudioDevice> sound;
+        if (options.sound) sound = engine::OpenALAudioDevice::openPlayback();
+        if (!sound) sound = engine::AudioSystem::silentDevice(world);  // no sound card: silence
+        std::optional<RideInput> in = prepareRide(world, cl, std::move(sound), setupError);
         if (!in) return in;
         registerGameScenes(world);
         addOverlay(world);

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
-#include "run/Settings.h"
-#include "run/TerrainManager.h"
+#include "ride/Settings.h"
+#include "ride/TerrainManager.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/data/NrbfLegacySave.h"
+#include "progress/LegacySaveBinding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto r = engine::nrbf::readLegacySave(std::span<const std::uint8_t>(data, size));
+    auto r = readLegacySave(std::span<const std::uint8_t>(data, size));
     // A failure must say why.
     if (!r && r.error().empty()) __builtin_trap();
     return 0;

@@ -10,9 +10,7 @@
 #include "progress/AchievementManager.h"
 #include "progress/QuestData.h"
 
-namespace engine::nrbf {
 struct LegacySave;
-}
 
 class SGamePackageSaveNew {
 public:
@@ -109,7 +107,7 @@ public:
     // understood too, and text that cannot be read counts as now (with a log line).
     static engine::DateTime readDateTime(const std::string& text);
     // Takes over what a legacy save held; every field it did not have keeps its default.
-    void applyLegacy(const engine::nrbf::LegacySave& legacy);
+    void applyLegacy(const LegacySave& legacy);
 
 private:
     // A new record's three quest slots are drawn here once the quest table exists; until then

@@ -4,7 +4,7 @@
 
 #include "engine/core/DateTimeText.h"
 #include "engine/core/Log.h"
-#include "engine/data/NrbfLegacySave.h"
+#include "progress/LegacySaveBinding.h"
 #include "progress/Achieve.h"
 #include "progress/QuestData.h"
 #include "progress/SGamePackageSaveNew.h"
@@ -71,7 +71,7 @@ engine::DateTime SGamePackageSaveNew::readDateTime(const std::string& text) {
     return engine::DateTime::now();
 }
 
-void SGamePackageSaveNew::applyLegacy(const engine::nrbf::LegacySave& legacy) {
+void SGamePackageSaveNew::applyLegacy(const LegacySave& legacy) {
     if (legacy.achievementAcquired) {
         achievementAcquired.clear();
         for (auto [key, count] : *legacy.achievementAcquired)

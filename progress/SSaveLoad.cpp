@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Base64.h"
 #include "engine/data/Json.h"
-#include "engine/data/NrbfLegacySave.h"
+#include "progress/LegacySaveBinding.h"
 #include "engine/data/Utf8.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/Ref.h"
@@ -135,7 +135,7 @@ bool convertLegacy(const std::string& legacy) {
         engine::log::error("Save: the legacy file {} cannot be read; it is kept", legacy);
         return false;
     }
-    auto parsed = engine::nrbf::readLegacySave(
+    auto parsed = readLegacySave(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     if (!parsed) {
         std::string kept = setAside(legacy, "unreadable");

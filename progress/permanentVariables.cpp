@@ -19,9 +19,9 @@ void permanentVariables::resetVariables() {
     m_IsGamePlayScreen = false;
     m_Distance = 0;
     m_Nuts = 0;
-    m_RestartLevel = ManagerLevelMeters::TRL_LESS10000;
+    m_RestartLevel = TRL_LESS10000;
 }
 
 void permanentVariables::restartLevel() {
-    m_RestartLevel = m_Distance < 10000 ? ManagerLevelMeters::TRL_LESS10000 : ManagerLevelMeters::TRL_MORE10000;
+    m_RestartLevel = m_Distance < 10000 ? TRL_LESS10000 : TRL_MORE10000;
 }

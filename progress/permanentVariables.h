@@ -2,14 +2,14 @@
 // The few values that outlive a scene but not the process: the last run's distance and nuts,
 // the chosen cart, the band a continued run restarts in, and the game mode.
 #include "engine/scene/Behaviour.h"
-#include "run/ManagerLevelMeters.h"
+#include "progress/TypeRestartLevel.h"
 
 class permanentVariables : public engine::Behaviour {
 public:
     int m_Distance = 0;
     int m_Nuts = 0;
     int m_CarType = 0;  // CarType + 1: 0 is the starting cart; taken from the save record at start
-    ManagerLevelMeters::TypeRestartLevel m_RestartLevel = ManagerLevelMeters::TRL_LESS10000;
+    TypeRestartLevel m_RestartLevel = TRL_LESS10000;
     int m_gameMode = 0;
     bool m_IsGamePlayScreen = false;
 
@@ -31,7 +31,7 @@ public:
 
     // The run's payout: nuts plus one per 50 whole metres.
     int total() const { return m_Nuts + m_Distance / 50; }
-    ManagerLevelMeters::TypeRestartLevel getRestartLevel() const { return m_RestartLevel; }
+    TypeRestartLevel getRestartLevel() const { return m_RestartLevel; }
 
     // Before every run.
     void resetVariables();

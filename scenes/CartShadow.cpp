@@ -7,7 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "run/MovementCar.h"
+#include "ride/MovementCar.h"
 
 namespace {
 // The blot floats this far above the ground, so that the ground never covers it.

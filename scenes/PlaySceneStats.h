@@ -14,7 +14,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "run/MovementCar.h"
+#include "ride/MovementCar.h"
 
 class Objects;
 class TerrainDisplayer;

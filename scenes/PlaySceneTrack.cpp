@@ -19,11 +19,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "riders/DemoScene.h"
-#include "run/CoinPickup.h"
-#include "run/Objects.h"
-#include "run/PropPlacer.h"
-#include "run/TerrainDisplayer.h"
+#include "ride/DemoScene.h"
+#include "ride/CoinPickup.h"
+#include "ride/Objects.h"
+#include "ride/PropPlacer.h"
+#include "ride/TerrainDisplayer.h"
 #include "scenes/PlaySceneParts.h"
 
 using engine::GameObject;

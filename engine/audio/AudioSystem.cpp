@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/backend/headless/SilentAudioDevice.h"
+#include "engine/audio/SilentAudioDevice.h"
 
 namespace engine {
 namespace {
@@ -12,12 +12,12 @@ struct SilentFallback {
     std::shared_ptr<AudioDevice> device;
 };
 
-std::shared_ptr<AudioDevice> silentDevice(World& world) {
+}  // namespace
+
+std::shared_ptr<AudioDevice> AudioSystem::silentDevice(World& world) {
     TimeState* time = &world.timeState();
     return std::make_shared<SilentAudioDevice>([time] { return time->unscaledTime; });
 }
-
-}  // namespace
 
 AudioSystem::AudioSystem(World& world, std::shared_ptr<AudioDevice> device) : world_(world), device_(std::move(device)) {
     if (!device_) device_ = silentDevice(world_);

@@ -1,7 +1,7 @@
 #pragma once
 // The world's audio: the device every source plays through, updated once per frame. The
-// application installs one (the sound card, or silence); a world without one gets a silent
-// device on first use, so tests and tools need no sound set-up at all.
+// application chooses and installs one where it chooses its other back ends (the sound card,
+// or silence); a bare world (tests, tools) gets a silent device on first use.
 #include <memory>
 
 #include "engine/audio/AudioDevice.h"
@@ -19,6 +19,9 @@ public:
     // The device of the world's audio system, or the world's silent device when none is
     // installed.
     static std::shared_ptr<AudioDevice> deviceFor(World& world);
+
+    // A device that plays nothing but keeps every voice's time on the world's real clock.
+    static std::shared_ptr<AudioDevice> silentDevice(World& world);
 
     AudioDevice& device() { return *device_; }
     const std::shared_ptr<AudioDevice>& sharedDevice() const { return device_; }

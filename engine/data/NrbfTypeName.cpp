@@ -35,7 +35,7 @@ public:
     explicit NameParser(std::string_view text) : s_(text) {}
 
     bool parseTop(TypeName& out) {
-        if (!parseSpec(out, 0, false)) return false;
+        if (!parseQualifiedName(out, 0, false)) return false;
         if (pos_ != s_.size()) return fail(std::string("unexpected '") + s_[pos_] + "'");
         return true;
     }
@@ -59,7 +59,7 @@ private:
         return true;
     }
 
-    bool parseSpec(TypeName& out, int depth, bool withAssembly) {
+    bool parseQualifiedName(TypeName& out, int depth, bool withAssembly) {
         if (depth > kMaxNameDepth) return fail("generic arguments nested too deeply");
         std::string name;
         while (!atEnd()) {
@@ -87,9 +87,9 @@ private:
                 TypeName arg;
                 if (bracketed) {
                     if (!expect('[')) return false;
-                    if (!parseSpec(arg, depth + 1, true)) return false;
+                    if (!parseQualifiedName(arg, depth + 1, true)) return false;
                     if (!expect(']')) return false;
-                } else if (!parseSpec(arg, depth + 1, false)) {
+                } else if (!parseQualifiedName(arg, depth + 1, false)) {
                     return false;
                 }
                 out.genericArgs.push_back(std::move(arg));

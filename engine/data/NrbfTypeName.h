@@ -26,7 +26,7 @@ struct TypeName {
 // it). Generic arguments may be bracketed with their assemblies or bare.
 Result<TypeName> parseTypeName(std::string_view text);
 
-// "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null" -> "Assembly-CSharp".
+// "MyAssembly, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null" -> "MyAssembly".
 std::string assemblySimpleName(std::string_view fullName);
 
 // A type by full name and the simple name of its assembly ("mscorlib" for system types).

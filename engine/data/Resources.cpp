@@ -1,6 +1,6 @@
 #include "engine/data/Resources.h"
 
-#include "engine/platform/Storage.h"
+#include "engine/core/Files.h"
 
 #include "engine/core/Log.h"
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Storage.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <atomic>
@@ -15,29 +16,7 @@
 namespace engine {
 namespace {
 
-
-std::string errnoText(int err) { return std::strerror(err); }
-
-// Closes a descriptor on every way out.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports the error close() gives (a late write error shows up here).
-    int close() {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
+using Fd = FileDescriptor;
 
 // Writes everything, resuming after partial writes and interruptions; 0 or the errno.
 int writeAll(int fd, std::string_view data) {
@@ -74,34 +53,6 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
 }
 
 }  // namespace
-
-std::filesystem::path executableDir() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) return exe.parent_path();
-    return std::filesystem::current_path(ec);
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string* error) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (error) *error = errnoText(errno);
-        return std::nullopt;
-    }
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = errnoText(errno);
-            return std::nullopt;
-        }
-        data.append(buf, static_cast<std::size_t>(n));
-    }
-    return data;
-}
 
 Storage::Storage() { setFolder(defaultFolder()); }
 Storage::Storage(std::filesystem::path folder) { setFolder(std::move(folder)); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Files.h"
+
 namespace engine {
 
 struct IoResult {
@@ -12,13 +14,6 @@ struct IoResult {
     std::string error;  // empty on success, else what failed and the system's reason
     explicit operator bool() const { return ok; }
 };
-
-// The folder of the running executable; the current folder when it cannot be found.
-std::filesystem::path executableDir();
-
-// The whole file, byte for byte. Nothing when it cannot be read; `error` (if given) then
-// says why. Logs nothing: callers decide whether a missing file is worth a line.
-std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string* error = nullptr);
 
 // Every operation takes a path: a relative one is taken inside the data folder
 // ("SaveGameNew.dat"), an absolute one is used as it is (persistentDataPath() +

@@ -96,7 +96,7 @@ public:
             std::string kind = text(p["shape"], at + ".shape");
             auto k = primitiveKindFromName(kind);
             if (!k) throw Invalid{at + ".shape", "unknown shape \"" + kind + "\""};
-            PrimitiveSpec desc;
+            ShapeDescription desc;
             desc.kind = *k;
             if (p.contains("size")) desc.size = vector(p["size"], at + ".size", *k == PrimitiveKind::Quad);
             if (p.contains("segments")) desc.segments = integer(p["segments"], at + ".segments", 3, 256);
@@ -228,7 +228,7 @@ std::vector<std::pair<std::string, const ModelPart*>> ModelDescription::flatten(
 
 ModelBuilder& ModelBuilder::of(World& world) { return world.service<ModelBuilder>(world); }
 
-std::shared_ptr<Mesh> ModelBuilder::mesh(const PrimitiveSpec& desc) {
+std::shared_ptr<Mesh> ModelBuilder::mesh(const ShapeDescription& desc) {
     std::string key = desc.key();
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;

@@ -65,7 +65,7 @@ struct ModelMaterial {
 
 struct ModelPart {
     std::string name;
-    std::optional<PrimitiveSpec> shape;  // none: an empty joint
+    std::optional<ShapeDescription> shape;  // none: an empty joint
     Vector3 position = Vector3::zero();
     Vector3 rotation = Vector3::zero();  // Euler degrees
     Vector3 scale = Vector3::one();
@@ -112,7 +112,7 @@ public:
     // or invalid.
     const ModelDescription* description(std::string_view resourcePath);
 
-    std::shared_ptr<Mesh> mesh(const PrimitiveSpec& desc);
+    std::shared_ptr<Mesh> mesh(const ShapeDescription& desc);
     std::shared_ptr<Material> material(const ModelMaterial& desc);
     std::size_t meshCount() const { return meshes_.size(); }
     std::size_t materialCount() const { return materials_.size(); }

@@ -282,11 +282,11 @@ bool positive(float v) { return std::isfinite(v) && v > 0; }
 // a pixel of the true one (the gap at the middle of a side is r (1 - cos(pi / n))).
 float halfPixelRadius(int segments) { return 0.5f / (1 - std::cos(kPi / static_cast<float>(segments))); }
 
-Mesh makeShape(const PrimitiveSpec& desc);
+Mesh makeShape(const ShapeDescription& desc);
 
 // Coarser versions of a round shape, coarsest first. Shapes that turn faceted at few segments
 // (cylinders, cones, tubes) keep enough to stay smooth; the others go down to six.
-std::vector<MeshLod> coarserVersions(const PrimitiveSpec& desc, const Mesh& full) {
+std::vector<MeshLod> coarserVersions(const ShapeDescription& desc, const Mesh& full) {
     std::vector<MeshLod> out;
     if (!usesSegments(desc.kind)) return out;
     Defaults d = defaultsOf(desc.kind);
@@ -296,7 +296,7 @@ std::vector<MeshLod> coarserVersions(const PrimitiveSpec& desc, const Mesh& full
     const int fewest = rounded ? 6 : kFacetedMaxSegments + 1;
     for (int n : {fewest, 12}) {
         if (n * 4 >= seg * 3) continue;  // not worth a mesh of its own
-        PrimitiveSpec coarse = desc;
+        ShapeDescription coarse = desc;
         coarse.segments = n;
         float radius = halfPixelRadius(n);
         if (rounded) {
@@ -338,7 +338,7 @@ std::optional<PrimitiveKind> primitiveKindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string PrimitiveSpec::key() const {
+std::string ShapeDescription::key() const {
     Defaults d = defaultsOf(kind);
     int seg = usesSegments(kind) ? (segments > 0 ? segments : d.segments) : 0;
     int rg = usesRings(kind) ? (rings > 0 ? rings : d.rings) : 0;
@@ -349,7 +349,7 @@ std::string PrimitiveSpec::key() const {
     return k;
 }
 
-std::optional<std::string> checkPrimitive(const PrimitiveSpec& desc) {
+std::optional<std::string> checkPrimitive(const ShapeDescription& desc) {
     bool flat = desc.kind == PrimitiveKind::Quad;
     if (!positive(desc.size.x) || !positive(desc.size.y) || (!flat && !positive(desc.size.z)))
         return fmt::format("size ({}, {}, {}) must be greater than 0", desc.size.x, desc.size.y, desc.size.z);
@@ -364,7 +364,7 @@ std::optional<std::string> checkPrimitive(const PrimitiveSpec& desc) {
     return std::nullopt;
 }
 
-Mesh makePrimitive(const PrimitiveSpec& desc) {
+Mesh makePrimitive(const ShapeDescription& desc) {
     if (checkPrimitive(desc)) return Mesh{};
     Mesh mesh = makeShape(desc);
     mesh.lods = coarserVersions(desc, mesh);
@@ -373,7 +373,7 @@ Mesh makePrimitive(const PrimitiveSpec& desc) {
 
 namespace {
 
-Mesh makeShape(const PrimitiveSpec& desc) {
+Mesh makeShape(const ShapeDescription& desc) {
     Defaults d = defaultsOf(desc.kind);
     int seg = desc.segments > 0 ? desc.segments : d.segments;
     int rings = desc.rings > 0 ? desc.rings : d.rings;

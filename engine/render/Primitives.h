@@ -34,7 +34,7 @@ namespace engine {
 
 enum class PrimitiveKind { Box, Sphere, Cylinder, Capsule, Cone, Wedge, Ring, Tube, Quad };
 
-struct PrimitiveSpec {
+struct ShapeDescription {
     PrimitiveKind kind = PrimitiveKind::Box;
     // The extents of the primitive (quad: x and y only). Every used component must be > 0.
     Vector3 size = Vector3::one();
@@ -57,9 +57,9 @@ const char* primitiveKindName(PrimitiveKind kind);  // "box", "sphere", ...
 std::optional<PrimitiveKind> primitiveKindFromName(std::string_view name);
 
 // Why the desc cannot be made (a size not > 0, too few segments, ...); nothing when it can.
-std::optional<std::string> checkPrimitive(const PrimitiveSpec& desc);
+std::optional<std::string> checkPrimitive(const ShapeDescription& desc);
 
 // The mesh of a valid desc, named after its key; an invalid desc gives an empty mesh.
-Mesh makePrimitive(const PrimitiveSpec& desc);
+Mesh makePrimitive(const ShapeDescription& desc);
 
 }  // namespace engine

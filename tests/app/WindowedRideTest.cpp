@@ -18,7 +18,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ImmediateGui.h"
-#include "run/MovementAliens.h"
+#include "ride/MovementAliens.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"

@@ -1,16 +1,16 @@
 // What the cart meets on the track: obstacles that stall it or lose a rider, riders and keys,
 // and the aliens that end the run.
 #include "engine/scene/Time.h"
-#include "riders/DemoScene.h"
-#include "riders/ManagerCharacterRunning.h"
-#include "riders/MovementCharacterRunning.h"
-#include "riders/UITutorial.h"
-#include "run/MovementAliens.h"
-#include "run/Objects.h"
-#include "run/PropPlacer.h"
-#include "run/PropPlacerPool.h"
-#include "run/Settings.h"
-#include "run/TerrainDisplayer.h"
+#include "ride/DemoScene.h"
+#include "ride/ManagerCharacterRunning.h"
+#include "ride/MovementCharacterRunning.h"
+#include "ride/UITutorial.h"
+#include "ride/MovementAliens.h"
+#include "ride/Objects.h"
+#include "ride/PropPlacer.h"
+#include "ride/PropPlacerPool.h"
+#include "ride/Settings.h"
+#include "ride/TerrainDisplayer.h"
 #include "tests/play/CartScene.h"
 
 using cart_test::CartScene;

@@ -1,6 +1,6 @@
 // Grinding along a rope and crawling through mud.
 #include "engine/scene/Time.h"
-#include "run/ManagerPowerUps.h"
+#include "ride/ManagerPowerUps.h"
 #include "tests/play/CartScene.h"
 
 using cart_test::CartScene;

@@ -28,12 +28,12 @@
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
-#include "riders/AnimatorCharacteres.h"
-#include "riders/ComboManager.h"
-#include "run/DataGame.h"
-#include "run/MeshPiece.h"
-#include "run/MovementCar.h"
-#include "run/recollectNuts.h"
+#include "ride/AnimatorCharacteres.h"
+#include "ride/ComboManager.h"
+#include "ride/DataGame.h"
+#include "ride/MeshPiece.h"
+#include "ride/MovementCar.h"
+#include "ride/recollectNuts.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace cart_test {

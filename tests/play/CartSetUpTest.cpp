@@ -1,14 +1,14 @@
 // The cart's set-up: the values of the cart chosen in the garage, and the run's actors wired
 // to the cart.
 #include "progress/permanentVariables.h"
-#include "riders/DemoScene.h"
-#include "riders/ManagerCharacterRunning.h"
-#include "run/BulletTime.h"
-#include "run/Magnetism.h"
-#include "run/ManagerLevelMeters.h"
-#include "run/ManagerPowerUps.h"
-#include "run/MovementAliens.h"
-#include "run/MovementCamera.h"
+#include "ride/DemoScene.h"
+#include "ride/ManagerCharacterRunning.h"
+#include "ride/BulletTime.h"
+#include "ride/Magnetism.h"
+#include "ride/ManagerLevelMeters.h"
+#include "ride/ManagerPowerUps.h"
+#include "ride/MovementAliens.h"
+#include "ride/MovementCamera.h"
 #include "tests/play/CartScene.h"
 
 using cart_test::CartScene;

@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "run/MovementCar.h"
+#include "ride/MovementCar.h"
 #include "scenes/CartShadow.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"

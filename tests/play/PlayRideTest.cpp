@@ -18,7 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "progress/SGamePackageSaveNew.h"
-#include "riders/ComboManager.h"
+#include "ride/ComboManager.h"
 #include "progress/SSaveLoad.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"

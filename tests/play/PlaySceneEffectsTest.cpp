@@ -12,9 +12,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "run/MovementAliens.h"
-#include "run/MovementCar.h"
-#include "run/TerrainDisplayer.h"
+#include "ride/MovementAliens.h"
+#include "ride/MovementCar.h"
+#include "ride/TerrainDisplayer.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Time.h"
-#include "run/CoinPickup.h"
+#include "ride/CoinPickup.h"
 #include "scenes/PlayScene.h"
 #include "scenes/PlaySceneValues.h"
 #include "tests/play/RideScene.h"

@@ -8,7 +8,7 @@
 
 namespace {
 
-using TRL = ManagerLevelMeters::TypeRestartLevel;
+using TRL = TypeRestartLevel;
 
 TEST(permanentVariables, StartsFromItsInitialValues) {
     engine::World world;
@@ -17,7 +17,7 @@ TEST(permanentVariables, StartsFromItsInitialValues) {
     EXPECT_EQ(p.getNuts(), 0);
     EXPECT_EQ(p.getGameMode(), 0);
     EXPECT_FALSE(p.isCurrentScreenGameplay());
-    EXPECT_EQ(p.getRestartLevel(), ManagerLevelMeters::TRL_LESS10000);
+    EXPECT_EQ(p.getRestartLevel(), TRL_LESS10000);
     EXPECT_EQ(p.gameObject().name(), "permanentVariables");
 }
 
@@ -61,10 +61,10 @@ TEST(permanentVariables, RestartBandDependsOnTenThousandMetres) {
         int metres;
         TRL band;
     };
-    for (auto c : std::vector<Case>{{10000, ManagerLevelMeters::TRL_MORE10000},
-                                    {9999, ManagerLevelMeters::TRL_LESS10000},
-                                    {25000, ManagerLevelMeters::TRL_MORE10000},
-                                    {0, ManagerLevelMeters::TRL_LESS10000}}) {
+    for (auto c : std::vector<Case>{{10000, TRL_MORE10000},
+                                    {9999, TRL_LESS10000},
+                                    {25000, TRL_MORE10000},
+                                    {0, TRL_LESS10000}}) {
         p.setDistance(c.metres);
         p.restartLevel();
         EXPECT_EQ(p.getRestartLevel(), c.band) << c.metres;
@@ -85,7 +85,7 @@ TEST(permanentVariables, ResetClearsTheRunButKeepsCartAndMode) {
     EXPECT_EQ(p.getDistance(), 0);
     EXPECT_EQ(p.getNuts(), 0);
     EXPECT_FALSE(p.isCurrentScreenGameplay());
-    EXPECT_EQ(p.getRestartLevel(), ManagerLevelMeters::TRL_LESS10000);
+    EXPECT_EQ(p.getRestartLevel(), TRL_LESS10000);
     EXPECT_EQ(p.getGameMode(), 2);
     EXPECT_EQ(p.getChooseCar(), 3);
 }

@@ -25,7 +25,7 @@
 #include "progress/QuestData.h"
 #include "progress/TutorialData.h"
 #include "progress/WorkshopData.h"
-#include "riders/CombosData.h"
+#include "ride/CombosData.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backend/headless/SilentAudioDevice.h"
+#include "engine/audio/SilentAudioDevice.h"
 #include "engine/scene/World.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 

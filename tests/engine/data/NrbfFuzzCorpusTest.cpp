@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/NrbfLegacySave.h"
+#include "progress/LegacySaveBinding.h"
 #include "tests/engine/data/NrbfTestWriter.h"
 
 using namespace nrbftest;
@@ -45,7 +45,7 @@ std::vector<Seed> seeds() {
 TEST(NrbfFuzzCorpus, SeedsAreValidLegacySaves) {
     const char* dir = std::getenv("KIPU_WRITE_NRBF_CORPUS");
     for (const Seed& s : seeds()) {
-        auto r = engine::nrbf::readLegacySave(s.bytes);
+        auto r = readLegacySave(s.bytes);
         EXPECT_TRUE(r) << s.name << ": " << r.error();
         if (!dir) continue;
         std::filesystem::create_directories(dir);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/data/NrbfLegacySave.h"
+#include "progress/LegacySaveBinding.h"
 #include "engine/data/NrbfTypeName.h"
 #include "tests/engine/data/NrbfTestWriter.h"
 

@@ -15,7 +15,7 @@
 
 using engine::Mesh;
 using engine::PrimitiveKind;
-using engine::PrimitiveSpec;
+using engine::ShapeDescription;
 using engine::Vector3;
 
 namespace {
@@ -25,15 +25,15 @@ using Core = std::function<Vector3(Vector3 p)>;
 
 struct Case {
     const char* label;
-    PrimitiveSpec desc;
+    ShapeDescription desc;
     Core core;
     bool closed = true;
 };
 
 Vector3 origin(Vector3) { return {}; }
 
-PrimitiveSpec makeSpec(PrimitiveKind k, Vector3 size, int segments = 0, float inner = 0.5f, float arc = 360) {
-    PrimitiveSpec s;
+ShapeDescription describeShape(PrimitiveKind k, Vector3 size, int segments = 0, float inner = 0.5f, float arc = 360) {
+    ShapeDescription s;
     s.kind = k;
     s.size = size;
     s.segments = segments;
@@ -62,20 +62,20 @@ std::vector<Case> cases() {
         return flat.normalized() * 0.375f;
     };
     return {
-        {"box", makeSpec(PrimitiveKind::Box, {2, 1, 0.5f}), origin},
-        {"sphere stretched", makeSpec(PrimitiveKind::Sphere, {1, 2, 0.5f}), origin},
-        {"sphere coarse", makeSpec(PrimitiveKind::Sphere, {1, 1, 1}, 5), origin},
-        {"cylinder smooth", makeSpec(PrimitiveKind::Cylinder, {1, 3, 1}), origin},
-        {"cylinder faceted", makeSpec(PrimitiveKind::Cylinder, {2, 0.2f, 2}, 6), origin},
-        {"capsule", makeSpec(PrimitiveKind::Capsule, {0.6f, 2, 0.6f}), capsuleAxis},
-        {"cone smooth", makeSpec(PrimitiveKind::Cone, {1, 2, 1}), origin},
-        {"cone faceted", makeSpec(PrimitiveKind::Cone, {1, 1, 1}, 4), origin},
-        {"wedge", makeSpec(PrimitiveKind::Wedge, {3, 1, 2}), [](Vector3) { return Vector3(0.5f, -1.0f / 6, 0); }},
-        {"ring", makeSpec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16), ringCentre(360, 16)},
-        {"ring half", makeSpec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16, 0.5f, 180), ringCentre(180, 16)},
-        {"tube hex", makeSpec(PrimitiveKind::Tube, {1, 0.4f, 1}, 6), tubeWall},
-        {"tube smooth", makeSpec(PrimitiveKind::Tube, {1, 0.4f, 1}, 20), tubeWall},
-        {"quad", makeSpec(PrimitiveKind::Quad, {4, 2, 0}), [](Vector3 p) { return Vector3(p.x, p.y, 1); }, false},
+        {"box", describeShape(PrimitiveKind::Box, {2, 1, 0.5f}), origin},
+        {"sphere stretched", describeShape(PrimitiveKind::Sphere, {1, 2, 0.5f}), origin},
+        {"sphere coarse", describeShape(PrimitiveKind::Sphere, {1, 1, 1}, 5), origin},
+        {"cylinder smooth", describeShape(PrimitiveKind::Cylinder, {1, 3, 1}), origin},
+        {"cylinder faceted", describeShape(PrimitiveKind::Cylinder, {2, 0.2f, 2}, 6), origin},
+        {"capsule", describeShape(PrimitiveKind::Capsule, {0.6f, 2, 0.6f}), capsuleAxis},
+        {"cone smooth", describeShape(PrimitiveKind::Cone, {1, 2, 1}), origin},
+        {"cone faceted", describeShape(PrimitiveKind::Cone, {1, 1, 1}, 4), origin},
+        {"wedge", describeShape(PrimitiveKind::Wedge, {3, 1, 2}), [](Vector3) { return Vector3(0.5f, -1.0f / 6, 0); }},
+        {"ring", describeShape(PrimitiveKind::Ring, {2, 0.5f, 2}, 16), ringCentre(360, 16)},
+        {"ring half", describeShape(PrimitiveKind::Ring, {2, 0.5f, 2}, 16, 0.5f, 180), ringCentre(180, 16)},
+        {"tube hex", describeShape(PrimitiveKind::Tube, {1, 0.4f, 1}, 6), tubeWall},
+        {"tube smooth", describeShape(PrimitiveKind::Tube, {1, 0.4f, 1}, 20), tubeWall},
+        {"quad", describeShape(PrimitiveKind::Quad, {4, 2, 0}), [](Vector3 p) { return Vector3(p.x, p.y, 1); }, false},
     };
 }
 
@@ -86,7 +86,7 @@ std::tuple<long, long, long> snap(Vector3 p) {
 }  // namespace
 
 // The shape itself and each of its coarser stand-ins.
-std::vector<std::pair<std::string, Mesh>> withCoarserVersions(const PrimitiveSpec& desc) {
+std::vector<std::pair<std::string, Mesh>> withCoarserVersions(const ShapeDescription& desc) {
     Mesh full = engine::makePrimitive(desc);
     std::vector<std::pair<std::string, Mesh>> out;
     for (const engine::MeshLod& lod : full.lods) out.emplace_back(fmt::format("lod for {} px", lod.maxScreenRadius), *lod.mesh);
@@ -161,12 +161,12 @@ TEST(Primitives, FillTheirSizeCentredOnTheOrigin) {
 }
 
 TEST(Primitives, CountsFollowTheDivisions) {
-    PrimitiveSpec box;
+    ShapeDescription box;
     Mesh b = engine::makePrimitive(box);
     EXPECT_EQ(b.vertices.size(), 24u);  // four corners per face, so each face keeps its normal
     EXPECT_EQ(b.triangles.size(), 36u);
 
-    PrimitiveSpec quad;
+    ShapeDescription quad;
     quad.kind = PrimitiveKind::Quad;
     quad.size = {2, 1, 0};
     Mesh q = engine::makePrimitive(quad);
@@ -179,7 +179,7 @@ TEST(Primitives, CountsFollowTheDivisions) {
         EXPECT_FLOAT_EQ(q.uv[i].y, q.vertices[i].y + 0.5f);
     }
 
-    PrimitiveSpec sphere;
+    ShapeDescription sphere;
     sphere.kind = PrimitiveKind::Sphere;
     sphere.segments = 8;
     sphere.rings = 4;
@@ -187,7 +187,7 @@ TEST(Primitives, CountsFollowTheDivisions) {
     EXPECT_EQ(s.vertices.size(), 9u * 5u);         // a seam column and one row per latitude
     EXPECT_EQ(s.triangles.size(), 3u * 8 * (2 * 4 - 2));  // the pole quads lose their empty half
 
-    PrimitiveSpec hex;
+    ShapeDescription hex;
     hex.kind = PrimitiveKind::Tube;
     hex.segments = 6;
     Mesh h = engine::makePrimitive(hex);
@@ -197,18 +197,18 @@ TEST(Primitives, CountsFollowTheDivisions) {
 TEST(Primitives, RoundShapesCarryCoarserVersionsThatKeepTheirOutline) {
     struct Expect {
         const char* label;
-        PrimitiveSpec desc;
+        ShapeDescription desc;
         std::size_t lods;
     };
     const Expect table[] = {
-        {"sphere", makeSpec(PrimitiveKind::Sphere, {1, 1, 1}), 2},
-        {"capsule", makeSpec(PrimitiveKind::Capsule, {0.6f, 2, 0.6f}), 2},
-        {"cylinder", makeSpec(PrimitiveKind::Cylinder, {1, 3, 1}), 2},  // never faceted
-        {"ring of 16", makeSpec(PrimitiveKind::Ring, {2, 0.5f, 2}, 16), 1},
-        {"sphere of 5", makeSpec(PrimitiveKind::Sphere, {1, 1, 1}, 5), 0},
-        {"cylinder of 10", makeSpec(PrimitiveKind::Cylinder, {1, 1, 1}, 10), 0},
-        {"box", makeSpec(PrimitiveKind::Box, {1, 1, 1}), 0},
-        {"quad", makeSpec(PrimitiveKind::Quad, {1, 1, 0}), 0},
+        {"sphere", describeShape(PrimitiveKind::Sphere, {1, 1, 1}), 2},
+        {"capsule", describeShape(PrimitiveKind::Capsule, {0.6f, 2, 0.6f}), 2},
+        {"cylinder", describeShape(PrimitiveKind::Cylinder, {1, 3, 1}), 2},  // never faceted
+        {"ring of 16", describeShape(PrimitiveKind::Ring, {2, 0.5f, 2}, 16), 1},
+        {"sphere of 5", describeShape(PrimitiveKind::Sphere, {1, 1, 1}, 5), 0},
+        {"cylinder of 10", describeShape(PrimitiveKind::Cylinder, {1, 1, 1}, 10), 0},
+        {"box", describeShape(PrimitiveKind::Box, {1, 1, 1}), 0},
+        {"quad", describeShape(PrimitiveKind::Quad, {1, 1, 0}), 0},
     };
     for (const Expect& e : table) {
         SCOPED_TRACE(e.label);
@@ -241,7 +241,7 @@ TEST(Primitives, RoundShapesCarryCoarserVersionsThatKeepTheirOutline) {
 }
 
 TEST(Primitives, AStandInIsDroppedOnceTheMeshChanges) {
-    Mesh m = engine::makePrimitive(makeSpec(PrimitiveKind::Sphere, {1, 1, 1}));
+    Mesh m = engine::makePrimitive(describeShape(PrimitiveKind::Sphere, {1, 1, 1}));
     ASSERT_NE(m.lodFor(1), nullptr);
     m.vertices[0] = Vector3(0, 5, 0);
     m.recalculateBounds();
@@ -251,7 +251,7 @@ TEST(Primitives, AStandInIsDroppedOnceTheMeshChanges) {
 }
 
 TEST(Primitives, ShadingDarkensTowardsTheBottomAndIsRepeatable) {
-    PrimitiveSpec desc;
+    ShapeDescription desc;
     desc.kind = PrimitiveKind::Capsule;
     desc.size = {1, 3, 1};
     Mesh a = engine::makePrimitive(desc), b = engine::makePrimitive(desc);
@@ -263,17 +263,17 @@ TEST(Primitives, ShadingDarkensTowardsTheBottomAndIsRepeatable) {
     }
 }
 
-TEST(Primitives, BadSpecsAreRefusedAndGiveNothing) {
-    const PrimitiveSpec bad[] = {
-        makeSpec(PrimitiveKind::Box, {0, 1, 1}),
-        makeSpec(PrimitiveKind::Sphere, {1, -1, 1}),
-        makeSpec(PrimitiveKind::Cylinder, {1, 1, NAN}),
-        makeSpec(PrimitiveKind::Cone, {1, 1, 1}, 2),
-        makeSpec(PrimitiveKind::Tube, {1, 1, 1}, 6, 1.0f),
-        makeSpec(PrimitiveKind::Ring, {1, 1, 1}, 0, 0.5f, 0),
-        makeSpec(PrimitiveKind::Quad, {1, 0, 0}),
+TEST(Primitives, BadShapeDescriptionsAreRefusedAndGiveNothing) {
+    const ShapeDescription bad[] = {
+        describeShape(PrimitiveKind::Box, {0, 1, 1}),
+        describeShape(PrimitiveKind::Sphere, {1, -1, 1}),
+        describeShape(PrimitiveKind::Cylinder, {1, 1, NAN}),
+        describeShape(PrimitiveKind::Cone, {1, 1, 1}, 2),
+        describeShape(PrimitiveKind::Tube, {1, 1, 1}, 6, 1.0f),
+        describeShape(PrimitiveKind::Ring, {1, 1, 1}, 0, 0.5f, 0),
+        describeShape(PrimitiveKind::Quad, {1, 0, 0}),
     };
-    for (const PrimitiveSpec& s : bad) {
+    for (const ShapeDescription& s : bad) {
         SCOPED_TRACE(s.key());
         EXPECT_TRUE(engine::checkPrimitive(s).has_value());
         EXPECT_TRUE(engine::makePrimitive(s).vertices.empty());

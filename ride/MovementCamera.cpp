@@ -1,0 +1,178 @@
+#include "ride/MovementCamera.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/World.h"
+#include "ride/ActorContent.h"
+#include "services/SceneNames.h"
+#include "services/STweenManager.h"
+
+namespace {
+
+// Field of view while the cart rises and at rest.
+constexpr float kRisingFieldOfView = 75;
+constexpr float kRestingFieldOfView = 60;
+constexpr float kSwoopSeconds = 0.9f;
+constexpr float kSwoopX = -18;
+
+}  // namespace
+
+MovementCamera::MovementCamera() {
+    expose("backPosition", &MovementCamera::backPosition);
+    expose("cameraUpdate", &MovementCamera::cameraUpdate);
+    expose("changeZoom", &MovementCamera::changeZoom);
+    expose("startBulletTimeCamera", &MovementCamera::startBulletTimeCamera);
+    expose("stopBulletTimeCamera", &MovementCamera::stopBulletTimeCamera);
+}
+
+engine::GameObject* MovementCamera::cart() const {
+    if (engine::GameObject* car = movementCar.get()) return car;
+    if (engine::Transform* t = target.get()) return &t->gameObject();
+    return engine::GameObject::FindWithTag("Player");
+}
+
+void MovementCamera::start() {
+    if (engine::Transform* b = background1.get()) {
+        offSetBackground1 = b->position();
+        if (!renderBackground1) renderBackground1 = b->gameObject().getComponent<engine::MeshRenderer>();
+    }
+    if (engine::Transform* b = background2.get()) {
+        offSetBackground2 = b->position();
+        if (!renderBackground2) renderBackground2 = b->gameObject().getComponent<engine::MeshRenderer>();
+    }
+    tilingXBackground1 = 1;
+    tilingXBackground2 = 1;
+
+    if (!dataGame) dataGame = DataGame::GetInstance();
+    if (engine::GameObject* car = cart()) rigidBody = car->getComponent<engine::Rigidbody>();
+    distanceZoomCamera = dataGame->offset().z;
+
+    // The main menu shows the track behind its panels with the camera held; everywhere else the
+    // camera follows the cart from the start.
+    if (engine::World::current().activeScene().name() != sceneNameOf(SN_INTRO)) isUpdate = true;
+}
+
+void MovementCamera::update() {
+    if (!isUpdate) return;
+    engine::Transform* followed = target.get();
+    DataGame* dg = dataGame.get();
+    if (!followed || !dg) return;
+
+    const engine::Vector3 offset = dg->offset();
+    const engine::Vector3 t = followed->position();
+    transform().setPosition({t.x + offset.x, t.y + offset.y, distanceZoomCamera});
+
+    if (!bulletTime)
+        if (engine::Camera* cam = cameraMain.get()) followJump(*cam, engine::Time::deltaTime());
+
+    scrollBackground(background1.get(), offSetBackground1, background1Speed, tilingXBackground1,
+                     renderBackground1.get());
+    scrollBackground(background2.get(), offSetBackground2, background2Speed, tilingXBackground2,
+                     renderBackground2.get());
+}
+
+void MovementCamera::followJump(engine::Camera& lens, float dt) {
+    engine::Transform& camera = lens.transform();
+    const bool rising = carAscendent && carAscendent();
+    if (rising) {
+        // Pull back by a growing step until the depth limit; at or beyond it, hold.
+        if (camera.localPosition().z > dataGame->zoom()) {
+            cancelInvoke("backPosition");
+            back = false;
+            velocityZoomOut -= 0.004f;
+            const engine::Vector3 p = camera.localPosition();
+            camera.setLocalPosition(
+                {p.x - velocityZoomOut / 1.5f, p.y + velocityZoomOut / 1.5f, p.z + velocityZoomOut});
+            engine::Vector3 angles = camera.localEulerAngles();
+            angles.x += 20 * engine::Mathf::Clamp01(0.3f * dt);
+            camera.setLocalEulerAngles(angles);
+            lens.fieldOfView = engine::Mathf::Lerp(lens.fieldOfView, kRisingFieldOfView, 0.3f * dt);
+        }
+    } else if (back) {
+        velocityZoomOut = 0;
+        camera.setLocalPosition(
+            engine::Vector3::Lerp(camera.localPosition(), {-valueZoom, 0, valueZoom}, engine::Mathf::Clamp01(1.5f * dt)));
+        camera.setLocalEulerAngles(engine::Vector3::Slerp(camera.localEulerAngles(), engine::Vector3::zero(), 1.5f * dt));
+        lens.fieldOfView = engine::Mathf::Lerp(lens.fieldOfView, kRestingFieldOfView, 1.5f * dt);
+    } else {
+        invoke("backPosition", 0.5f);
+    }
+}
+
+void MovementCamera::scrollBackground(engine::Transform* layer, engine::Vector3 offset, float speed, float& tiling,
+                                      engine::MeshRenderer* renderer) {
+    if (!layer) return;
+    const engine::Vector3 rig = transform().position();
+    layer->setPosition({rig.x + offset.x, rig.y + offset.y, offset.z});
+    const float cartSpeed = rigidBody ? rigidBody->velocity().magnitude() : 0.0f;
+    tiling += engine::Time::timeScale() * (cartSpeed * speed * 0.001f);
+    if (renderer)
+        if (auto material = renderer->material()) material->mainTextureOffset = {tiling, 1};
+}
+
+void MovementCamera::changeZoom(int _numCharacteres) {
+    DataGame* dg = dataGame ? dataGame.get() : DataGame::GetInstance();
+    switch (_numCharacteres) {
+        case 0: valueZoom = 0; break;
+        case 1: valueZoom = dg->zoomCharacter_1(); break;
+        case 2: valueZoom = dg->zoomCharacter_2(); break;
+        default: break;
+    }
+}
+
+void MovementCamera::startBulletTimeCamera(float incr) {
+    DataGame* dg = dataGame ? dataGame.get() : DataGame::GetInstance();
+    bulletTime = true;
+    if (valueZoom == 0)
+        restTime = 0.9f;
+    else if (valueZoom == dg->zoomCharacter_1())
+        restTime = 0.75f;
+    else if (valueZoom == dg->zoomCharacter_2())
+        restTime = 0.85f;
+
+    engine::Camera* lens = cameraMain.get();
+    if (!lens) {
+        engine::log::error("MovementCamera: no camera to swoop");
+        return;
+    }
+    STweenManager* tw = STweenManager::GetInstance();
+    engine::GameObject* cam = &lens->gameObject();
+    tw->tweenMoveTo(cam, {kSwoopX, 0, ZoomBulletTime}, kSwoopSeconds, 0, STweenManager::ET_CUBIC_OUT, true);
+    tw->tweenMoveTo(cam, {0, 0, valueZoom}, kSwoopSeconds, dg->bulletTimer() + incr - restTime,
+                    STweenManager::ET_CUBIC_IN, true);
+}
+
+void MovementCamera::changeTarget(engine::Transform& newTarget) {
+    const engine::Vector3 rig = transform().localPosition();
+    STweenManager::GetInstance()->tweenMoveTo(&gameObject(), {newTarget.position().x + 5, rig.y, rig.z + 20}, 2.6f,
+                                              0, STweenManager::ET_CUBIC_IN_OUT, true);
+    target = newTarget;
+    isUpdate = false;
+    isCameraChange = true;
+}
+
+// --- content --------------------------------------------------------------------------
+
+namespace {
+
+struct CameraContent {
+    MovementCamera* c;
+    template <class V> void fields(V& v) {
+        v("ZoomBulletTime", c->ZoomBulletTime);
+        v("background1Speed", c->background1Speed);
+        v("background2Speed", c->background2Speed);
+    }
+};
+
+}  // namespace
+
+bool MovementCamera::loadContent(std::string_view text) {
+    return overlayActorContent(CameraContent{this}, text, "camera content");
+}
+
+bool MovementCamera::loadContentFromResource(std::string_view path) {
+    return loadActorContent(path, "MovementCamera", [this](std::string_view text) { return loadContent(text); });
+}
