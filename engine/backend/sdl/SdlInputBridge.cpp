@@ -45,6 +45,18 @@ std::optional<KeyCode> keyOf(const std::string& name) {
 // screen reports keeps it apart from the fingers.
 constexpr int kControllerFinger = 1 << 20;
 
+// The pad's buttons that work the menus, as the keys that do the same there: the d-pad moves
+// the focus, A presses (and, as a touch, still jumps in the ride), B goes back.
+std::optional<KeyCode> padKey(const std::string& button) {
+    if (button == "dpup") return KeyCode::UpArrow;
+    if (button == "dpdown") return KeyCode::DownArrow;
+    if (button == "dpleft") return KeyCode::LeftArrow;
+    if (button == "dpright") return KeyCode::RightArrow;
+    if (button == "a") return KeyCode::Return;
+    if (button == "b") return KeyCode::Escape;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SdlInputBridge::beforeFrame() {
@@ -88,6 +100,12 @@ void SdlInputBridge::beforeFrame() {
             case T::FingerUp:
                 queue_->push(engine::InputEvent::touchUp(finger, up(e.x, e.y)));
                 ui.pointerUp(finger, screen);
+                break;
+            case T::ButtonDown:
+                if (auto k = padKey(e.button)) queue_->push(engine::InputEvent::keyDown(*k));
+                break;
+            case T::ButtonUp:
+                if (auto k = padKey(e.button)) queue_->push(engine::InputEvent::keyUp(*k));
                 break;
             case T::Press:
                 queue_->push(engine::InputEvent::touchDown(kControllerFinger, {width / 2, height / 2}));

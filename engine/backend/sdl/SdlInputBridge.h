@@ -1,6 +1,8 @@
 #pragma once
 // Hands the window's input to the game: touches, mouse, keys and the controller reach the
 // engine's input (as a person's input, the same the bot and replays use) and the UI pointer.
+// The pad's d-pad, A and B also arrive as the arrow keys, Enter and Escape, which work the
+// menus' focus.
 #include "engine/scene/World.h"
 
 namespace engine {
