@@ -9,9 +9,11 @@
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
+#include "services/UIKit.h"
 
 void registerGameScenes(engine::World& world) {
     world.registerScene("PlayScene", buildPlayScene);
+    world.registerScene("KitDemo", UIKit::buildDemoScene);
 }
 
 std::string headlessStartScene() { return "PlayScene"; }
