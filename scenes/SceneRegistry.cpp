@@ -11,6 +11,8 @@
 #include "scenes/LaunchScenes.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
+#include "services/AchievementManager.h"
+#include "services/SAdsManager.h"
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
@@ -51,4 +53,6 @@ void startLongLivedServices() {
     SInvokeManager::GetInstance();
     Translation::GetInstance();
     Achieve::GetInstance();
+    SAdsManager::createFromContent();
+    AchievementManager::ensureBanner();
 }
