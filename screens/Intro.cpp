@@ -1,6 +1,7 @@
 #include "screens/Intro.h"
 
 #include "engine/scene/Time.h"
+#include "services/SAdsManager.h"
 #include "services/SSoundManager.h"
 
 namespace {
@@ -12,6 +13,7 @@ Intro::Intro() { expose("touchButton", &Intro::touchButton); }
 void Intro::start() {
     engine::Time::setTargetFrameRate(kMenuFrameRate);
     SSoundManager::GetInstance()->playMenu();
+    if (SAdsManager* ads = SAdsManager::instance()) ads->HideBanner();
 }
 
 void Intro::touchButton() { SSoundManager::GetInstance()->playSoundFX(TS_CLICK); }

@@ -10,6 +10,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
+#include "services/SAdsManager.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
 
@@ -26,6 +27,7 @@ UILoading::UILoading() {
 void UILoading::start() {
     engine::World& world = gameObject().world();
     permanentVariables::GetInstance()->setCurrentScreenGameplay(false);
+    if (SAdsManager* ads = SAdsManager::instance()) ads->HideBanner();
     engine::Time::setTargetFrameRate(kLoadingFrameRate);
 
     tip_ = world.random().range(0, static_cast<int>(tips.size()));

@@ -9,6 +9,7 @@
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
 #include "services/LogoAnimation.h"
+#include "services/SAdsManager.h"
 #include "services/SInvokeManager.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
@@ -37,6 +38,8 @@ void PreIntro::startServices() {
     sound->setVolumeMusic(save->musicVolumen);
     // The effects keep the player's level too: a player who silenced them expects silence.
     sound->setVolumeFX(save->sfxVolumen);
+    // The ad service comes with the launch, so that every screen after it finds it.
+    SAdsManager::createFromContent();
 }
 
 void PreIntro::start() {
