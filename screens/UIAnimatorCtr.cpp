@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "progress/SSaveLoad.h"
@@ -26,6 +27,15 @@ engine::GameObject* findPath(std::string_view path) {
 }
 
 std::string tr(const char* id) { return Translation::GetInstance()->getString(id); }
+
+// A popup takes the pointer and the keys only while it is open, not while it shrinks away.
+void setLive(engine::GameObject* popup, bool live) {
+    if (!popup) return;
+    auto* group = popup->getComponent<engine::CanvasGroup>();
+    if (!group) group = &popup->addComponent<engine::CanvasGroup>();
+    group->interactable = live;
+    group->blocksRaycasts = live;
+}
 
 }  // namespace
 
@@ -61,6 +71,7 @@ void UIAnimatorCtr::start() {
                                if (auto* s = self.get()) s->changeColor(v);
                            },
                            engine::TweenOptions("linear").loop(engine::LoopType::PingPong).ignoreTimeScale());
+    for (engine::GameObject* popup : {optionsPopup.get(), languagePopup.get(), questPopup.get()}) setLive(popup, false);
     screen_ = UIKit::openScreen(gameObject(), [this] { onBack(); }, UIKit::child(&gameObject(), "Play"));
 }
 
@@ -111,11 +122,13 @@ void UIAnimatorCtr::toggleAdjusment() {
 }
 
 void UIAnimatorCtr::openFocus(UIKit::PopupId& id, engine::GameObject* popup, const char* first) {
-    closeFocus(id);
+    closeFocus(id, nullptr);
+    setLive(popup, true);
     if (popup) id = UIKit::openPopup(*popup, nullptr, UIKit::child(popup, first));
 }
 
-void UIAnimatorCtr::closeFocus(UIKit::PopupId& id) {
+void UIAnimatorCtr::closeFocus(UIKit::PopupId& id, engine::GameObject* popup) {
+    setLive(popup, false);
     if (id) UIKit::closePopup(id);
     id = 0;
 }
@@ -129,7 +142,7 @@ void UIAnimatorCtr::openOptions() {
 void UIAnimatorCtr::closeOptions() {
     playState("OptionPopupAnimation 0");
     isOptionsOpened = false;
-    closeFocus(options_);
+    closeFocus(options_, optionsPopup.get());
     // The volumes set in the popup reach the file now rather than at some later save.
     SSaveLoad::save();
 }
@@ -145,7 +158,7 @@ void UIAnimatorCtr::openLanguage() {
 void UIAnimatorCtr::closeLanguage() {
     playState("LanguagePopupAnimation 0");
     isLanguageOpened = false;
-    closeFocus(language_);
+    closeFocus(language_, languagePopup.get());
 }
 
 void UIAnimatorCtr::openQuest() {
@@ -157,7 +170,7 @@ void UIAnimatorCtr::openQuest() {
 void UIAnimatorCtr::closeQuest() {
     playState("QuestPopupAnimation 0");
     isQuestOpened = false;
-    closeFocus(quests_);
+    closeFocus(quests_, questPopup.get());
 }
 
 void UIAnimatorCtr::removeQuest0() { playState("RemoveQuest0"); }

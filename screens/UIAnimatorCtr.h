@@ -61,7 +61,7 @@ public:
 private:
     void playState(const std::string& state);
     void openFocus(UIKit::PopupId& id, engine::GameObject* popup, const char* first);
-    void closeFocus(UIKit::PopupId& id);
+    void closeFocus(UIKit::PopupId& id, engine::GameObject* popup);
 
     UIKit::PopupId screen_ = 0, options_ = 0, language_ = 0, quests_ = 0;
 };
