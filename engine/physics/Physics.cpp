@@ -761,6 +761,16 @@ struct Physics::Impl {
         }
     }
 
+    // Before a query: colliders and bodies that joined since the last sync take part at
+    // once, where their Transforms are now; what already took part stays as the last sync
+    // left it. Cheap when nothing joined, which is nearly always.
+    void placeNewcomers() {
+        if (!resolveAll && !resolvePending) return;
+        resolve();
+        for (auto& b : bodies)
+            if (b->needsRebuild || !b->body) rebuildBody(*b);
+    }
+
     // --- ray casts -----------------------------------------------------------------------
 
     struct Hit {
@@ -1335,7 +1345,7 @@ void Physics::setQueriesHitBackfaces(bool on) { impl_->backfaces = on; }
 
 std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                                            QueryTriggers triggers) {
-    impl_->sync();
+    impl_->placeNewcomers();
     btVector3 from, dir;
     auto hits = impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, false,
                             from, dir);
@@ -1345,7 +1355,7 @@ std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, fl
 
 std::vector<RaycastHit> Physics::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                                             QueryTriggers triggers) {
-    impl_->sync();
+    impl_->placeNewcomers();
     btVector3 from, dir;
     auto hits = impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, true,
                             from, dir);

@@ -8,6 +8,10 @@
 // the bodies' poses go back to their Transforms, and then the trigger messages of the step
 // are sent (exits first, then enters, each in creation order of the collider pairs).
 //
+// Queries see the world as the last step (or syncTransforms) left it: a Transform moved or
+// a setting changed since then counts from the next step. Colliders and bodies that joined
+// since take part at once, where their Transforms are; one that left is gone at once.
+//
 // Frame: our axes (x right, y up, z into the screen, left-handed) go to Bullet unchanged.
 // Our vectors and quaternions use the same component formulas as Bullet's (the cross
 // product, the quaternion product and rotation), so rotations, normals, cross products and
@@ -90,8 +94,8 @@ public:
                                        std::uint32_t layerMask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
 
-    // Brings Transform moves and changed settings into the physics world now (steps and
-    // queries do it by themselves).
+    // Brings Transform moves and changed settings into the physics world now (each step does
+    // it by itself).
     void syncTransforms();
 
     // A hash of every body's pose and velocities and every wheel's state, bit for bit, for
