@@ -815,6 +815,9 @@ struct Physics::Impl {
                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             if (n.length2() < 1e-12f) return m_closestHitFraction;  // no surface: the ray began inside
             n.normalize();
+            // The convex cast sometimes reports a thin box's face normal from its far side;
+            // the face the ray meets looks back at where it came from.
+            if (n.dot(to - from) > 0) n = -n;
             if (all) {
                 for (Hit& h : hits)
                     if (h.collider == c) {

@@ -85,7 +85,8 @@ public:
 
     // The nearest collider along the ray within maxDistance whose layer is in layerMask.
     // Triggers are skipped unless `triggers` is Collide. A ray that starts inside a collider
-    // does not hit that collider. A zero direction hits nothing.
+    // does not hit that collider. A zero direction hits nothing. The hit's normal faces the
+    // side the ray came from.
     std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                       std::uint32_t layerMask = kDefaultRaycastLayers,
                                       QueryTriggers triggers = QueryTriggers::Ignore);

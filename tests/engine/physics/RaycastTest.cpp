@@ -311,3 +311,21 @@ TEST(PhysicsService, GetIsTheCurrentWorldsSystemMadeOnFirstUse) {
     ASSERT_NE(other.system<Physics>(), nullptr);
     EXPECT_NE(other.system<Physics>(), &physics);
 }
+
+// A long thin slab on the ground (a fallen trunk), hit from above by rays that lean a little
+// every way: the normal of every hit looks back up at the ray, never out of the underside.
+TEST_F(PhysicsTest, RayNormalOnAThinSlabFacesTheRay) {
+    auto& slab = box("slab", {80, 0.05f, 0}, {200, 0.1f, 8});
+    int hits = 0, flipped = 0;
+    for (float lean = -0.1f; lean <= 0.1f; lean += 0.01f)
+        for (float x = -10; x <= 10; x += 0.37f) {
+            const Vector3 direction = Vector3(lean, -1, lean * 0.5f).normalized();
+            auto hit = physics.raycast({x, 3.26f, 0.3f}, direction);
+            if (!hit) continue;
+            ASSERT_EQ(hit->gameObject(), &slab);
+            ++hits;
+            if (Vector3::Dot(hit->normal, direction) >= 0 || hit->normal.y < 0.9f) ++flipped;
+        }
+    EXPECT_GT(hits, 500);
+    EXPECT_EQ(flipped, 0);
+}
