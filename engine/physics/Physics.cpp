@@ -3,7 +3,9 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -144,18 +146,59 @@ void installContactHook() {
     std::call_once(once, [] { gContactAddedCallback = &adjustInternalEdges; });
 }
 
-// Pairs with a trigger get their contacts only in the trigger pass after the step, never in
-// the step itself (they push nothing and would be computed twice).
+// Pairs with a trigger never get contacts from Bullet: they push nothing, and the trigger pass
+// after the step tests them itself.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
-    bool triggerPass = false;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        bool ghost = a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
-                     b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
-        if (ghost != triggerPass) return false;
+        if (a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
+            b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
+            return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
+};
+
+// A box keeps its margin inside its faces, which rounds its edges and corners for the
+// distance test below; the same box without a margin has them sharp.
+const btConvexShape& sharpEdged(const btConvexShape& shape, std::optional<btBoxShape>& box) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return shape;
+    box.emplace(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
+    box->setMargin(0);
+    return *box;
+}
+
+// Whether two convex shapes overlap: their cores intersect, or lie closer than their margins
+// (a sphere's or a capsule's margin is its radius).
+bool convexOverlap(const btConvexShape& shapeA, const btTransform& ta, const btConvexShape& shapeB, const btTransform& tb) {
+    std::optional<btBoxShape> boxA, boxB;
+    const btConvexShape& a = sharpEdged(shapeA, boxA);
+    const btConvexShape& b = sharpEdged(shapeB, boxB);
+    btGjkEpaSolver2::sResults result;
+    const btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, result))
+        return result.distance < a.getMargin() + b.getMargin();
+    return result.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+// Whether a convex shape overlaps any triangle of a mesh; `inMesh` places the convex shape
+// in the mesh's own space.
+class TriangleOverlap final : public btTriangleCallback {
+public:
+    TriangleOverlap(const btConvexShape& convex, const btTransform& inMesh, btScalar margin)
+        : convex_(convex), inMesh_(inMesh), margin_(margin) {}
+    bool found = false;
+    void processTriangle(btVector3* corners, int, int) override {
+        if (found) return;
+        btTriangleShape triangle(corners[0], corners[1], corners[2]);
+        triangle.setMargin(margin_);
+        found = convexOverlap(convex_, inMesh_, triangle, btTransform::getIdentity());
+    }
+
+private:
+    const btConvexShape& convex_;
+    const btTransform& inMesh_;
+    btScalar margin_;
 };
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
@@ -222,6 +265,14 @@ struct Physics::Impl {
     bool resolveAll = false;
     bool resolvePending = false;
     std::map<PairKey, LivePair> pairs;
+    // Scratch of the trigger pass, kept from step to step.
+    struct Overlap {
+        PairKey key;
+        ColliderRecord* a;  // the lower key
+        ColliderRecord* b;
+    };
+    std::vector<Overlap> found;
+    std::vector<std::pair<PairKey, LivePair>> exitsDue, entersDue;
     long steps = 0;
 
     explicit Impl(World& w) : world(w) {
@@ -493,7 +544,10 @@ struct Physics::Impl {
         int flags = o.getCollisionFlags();
         if (ghost) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            o.forceActivationState(DISABLE_DEACTIVATION);
+            // A trigger of a body follows it every step; any other trigger stays put until a
+            // script moves it (a sync then refreshes its box), so the steps' box updates pass
+            // it by, as they pass the static colliders.
+            o.forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         } else {
             flags |= btCollisionObject::CF_STATIC_OBJECT;
             if (r.edgeInfo) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -901,19 +955,33 @@ struct Physics::Impl {
         return a.key < b.key ? PairKey{a.key, b.key} : PairKey{b.key, a.key};
     }
 
-    ColliderRecord* partOf(const btCollisionObject* o, int index) const {
-        const ObjectInfo* info = infoOf(o);
-        if (!info) return nullptr;
-        if (info->kind != ObjectKind::Body) return info->collider;
-        const auto& kids = info->body->children;
-        if (index < 0 || static_cast<std::size_t>(index) >= kids.size()) return kids.empty() ? nullptr : kids[0];
-        return kids[static_cast<std::size_t>(index)];
+    // Whether the trigger `r` (a convex shape where its collider is now) overlaps the shape
+    // `shape` placed at `at`.
+    static bool touches(const ColliderRecord& r, const btCollisionShape& shape, const btTransform& at) {
+        const auto& mine = static_cast<const btConvexShape&>(*r.shape);
+        const btTransform& here = r.object->getWorldTransform();
+        if (shape.isConvex()) return convexOverlap(mine, here, static_cast<const btConvexShape&>(shape), at);
+        if (!shape.isConcave()) return false;
+        const btTransform inMesh = at.inverse() * here;
+        btVector3 lo, hi;
+        mine.getAabb(inMesh, lo, hi);
+        TriangleOverlap test(mine, inMesh, shape.getMargin());
+        static_cast<const btConcaveShape&>(shape).processAllTriangles(&test, lo, hi);
+        return test.found;
     }
 
-    // The pairs that really overlap now: triggers are moved to where their colliders are,
-    // their candidate pairs refreshed, and only penetrating contact points count.
-    std::map<PairKey, std::pair<ColliderRecord*, ColliderRecord*>> overlaps() {
-        std::map<PairKey, std::pair<ColliderRecord*, ColliderRecord*>> found;
+    void noteOverlap(ColliderRecord& r, ColliderRecord& other) {
+        if (&other == &r) return;
+        if (r.key < other.key) found.push_back({keyOf(r, other), &r, &other});
+        else found.push_back({keyOf(r, other), &other, &r});
+    }
+
+    // The pairs that really overlap now, in key order: triggers are moved to where their
+    // colliders are, and each candidate that the broadphase holds for a trigger is tested
+    // shape against shape (each part of a body by itself). The test looks at the poses of
+    // now only, so a pair's fate never depends on how long the broadphase kept it.
+    void overlaps() {
+        found.clear();
         bool any = false;
         for (auto& r : colliders) {
             if (!r->trigger || !r->object) continue;
@@ -925,43 +993,44 @@ struct Physics::Impl {
                 r->placed = now;
                 r->object->setWorldTransform(now);
                 r->object->setInterpolationWorldTransform(now);
+                if (!r->object->isActive()) dynamics.updateSingleAabb(r->object.get());
             }
         }
-        if (!any) return found;
+        if (!any) return;
+        // The bodies moved in the step, and their triggers with them; resting triggers and
+        // static colliders are where the last sync put them.
         dynamics.updateAabbs();
-        broadphase.calculateOverlappingPairs(&dispatcher);
-        dispatcher.triggerPass = true;
-        btManifoldArray manifolds;
         for (auto& r : colliders) {
             if (!r->trigger || !r->object) continue;
             auto* ghost = static_cast<btPairCachingGhostObject*>(r->object.get());
-            btHashedOverlappingPairCache* cache = ghost->getOverlappingPairCache();
-            dispatcher.dispatchAllCollisionPairs(cache, dynamics.getDispatchInfo(), &dispatcher);
-            btBroadphasePairArray& list = cache->getOverlappingPairArray();
-            for (int i = 0; i < list.size(); ++i) {
-                if (!list[i].m_algorithm) continue;
-                manifolds.resize(0);
-                list[i].m_algorithm->getAllContactManifolds(manifolds);
-                for (int m = 0; m < manifolds.size(); ++m) {
-                    const btPersistentManifold* mf = manifolds[m];
-                    bool ghostFirst = mf->getBody0() == ghost;
-                    const btCollisionObject* other = ghostFirst ? mf->getBody1() : mf->getBody0();
-                    for (int k = 0; k < mf->getNumContacts(); ++k) {
-                        const btManifoldPoint& pt = mf->getContactPoint(k);
-                        if (!(pt.getDistance() < 0)) continue;
-                        ColliderRecord* oc = partOf(other, ghostFirst ? pt.m_index1 : pt.m_index0);
-                        if (oc && oc != r.get()) {
-                            PairKey key = keyOf(*r, *oc);
-                            if (r->key < oc->key) found.emplace(key, std::make_pair(r.get(), oc));
-                            else found.emplace(key, std::make_pair(oc, r.get()));
-                        }
-                        break;
+            btBroadphasePairArray& candidates = ghost->getOverlappingPairCache()->getOverlappingPairArray();
+            for (int i = 0; i < candidates.size(); ++i) {
+                const btBroadphasePair& pair = candidates[i];
+                const btBroadphaseProxy* proxy = pair.m_pProxy0->m_clientObject == ghost ? pair.m_pProxy1 : pair.m_pProxy0;
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const ObjectInfo* info = infoOf(object);
+                if (!info) continue;
+                if (info->kind == ObjectKind::Body) {
+                    BodyRecord& b = *info->body;
+                    if (!b.compound) continue;
+                    const btTransform& bodyPose = object->getWorldTransform();
+                    for (std::size_t k = 0; k < b.children.size(); ++k) {
+                        const int index = static_cast<int>(k);
+                        if (touches(*r, *b.compound->getChildShape(index), bodyPose * b.compound->getChildTransform(index)))
+                            noteOverlap(*r, *b.children[k]);
                     }
+                    continue;
                 }
+                ColliderRecord* other = info->collider;
+                if (!other || !other->shape) continue;
+                // Two triggers see each other twice; the one made first tests the pair.
+                if (info->kind == ObjectKind::Ghost && other->key < r->key) continue;
+                if (touches(*r, *other->shape, object->getWorldTransform())) noteOverlap(*r, *other);
             }
         }
-        dispatcher.triggerPass = false;
-        return found;
+        std::sort(found.begin(), found.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+        found.erase(std::unique(found.begin(), found.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                    found.end());
     }
 
     Ref<GameObject> reportOf(const Collider* c) const {
@@ -993,27 +1062,37 @@ struct Physics::Impl {
         deliver(tb, p.a, enter);
     }
 
+    bool overlapsNow(const PairKey& key) const {
+        auto it = std::lower_bound(found.begin(), found.end(), key, [](const Overlap& o, const PairKey& k) { return o.key < k; });
+        return it != found.end() && it->key == key;
+    }
+
     void dispatchTriggers() {
-        auto found = overlaps();
-        std::vector<std::pair<PairKey, LivePair>> exits, enters;
+        overlaps();
+        exitsDue.clear();
+        entersDue.clear();
         for (auto& [k, p] : pairs)
-            if (!found.count(k)) exits.emplace_back(k, p);
-        for (auto& [k, cs] : found)
-            if (!pairs.count(k)) enters.emplace_back(k, LivePair{Ref<Collider>(cs.first->collider), Ref<Collider>(cs.second->collider)});
-        for (auto& [k, p] : exits) {
+            if (!overlapsNow(k)) exitsDue.emplace_back(k, p);
+        for (const Overlap& o : found)
+            if (!pairs.count(o.key)) entersDue.emplace_back(o.key, LivePair{Ref<Collider>(o.a->collider), Ref<Collider>(o.b->collider)});
+        // The messages run game code, which may end pairs or start a new step's worth of
+        // changes; what is due was decided above.
+        for (auto& [k, p] : exitsDue) {
             auto it = pairs.find(k);
             if (it == pairs.end()) continue;
             LivePair live = it->second;
             pairs.erase(it);
             deliverPair(k, live, false);
         }
-        for (auto& [k, p] : enters) {
+        for (auto& [k, p] : entersDue) {
             Collider* a = p.a.get();
             Collider* b = p.b.get();
             if (!a || !b || !a->record_ || !b->record_ || pairs.count(k)) continue;
             pairs.emplace(k, p);
             deliverPair(k, p, true);
         }
+        exitsDue.clear();
+        entersDue.clear();
     }
 
     // --- wheels --------------------------------------------------------------------------

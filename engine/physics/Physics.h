@@ -32,7 +32,9 @@
 // every component of it, disabled ones included, while the object is active; the argument
 // is the other side's collider. A collider that stops taking part (disabled, its object
 // deactivated or destroyed) sends onTriggerExit for its current pairs at once, to the other
-// side of each pair only.
+// side of each pair only. Two shapes overlap when they share some volume (a box's edges are
+// sharp; a sphere or capsule is round by its radius); whether they did at the step before
+// makes no difference.
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
