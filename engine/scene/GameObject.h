@@ -143,6 +143,9 @@ private:
     int layer_ = 0;
     int id_;
     std::uint64_t joined_ = 0;  // when the object joined its scene (World::nextJoin_)
+    // A template made while a scene was loaded goes with that scene; one made before the
+    // first scene load (nullptr) stays.
+    const Scene* prefabOf_ = nullptr;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     // activeInHierarchy as of the world's hierarchy clock value activeAt_.

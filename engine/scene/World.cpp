@@ -96,6 +96,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, &scene, std::move(name), nextObjectId_++));
     GameObject& ref = *obj;
     ref.joined_ = nextJoin_++;
+    if (&scene == prefabs_.get() && sceneLoaded_) ref.prefabOf_ = active_.get();
     scene.objects_.push_back(std::move(obj));
     auto t = std::make_unique<Transform>();
     Transform& tr = *t;
@@ -122,6 +123,24 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 GameObject& World::createPrefab(std::string name, Transform* parent) {
     if (parent && !parent->gameObject().isPrefab()) parent = nullptr;
     return newObject(*prefabs_, std::move(name), parent);
+}
+
+void World::dropPrefabsOf(const Scene& scene) {
+    auto& all = prefabs_->objects_;
+    auto goes = [&](const std::unique_ptr<GameObject>& o) { return o->prefabOf_ == &scene; };
+    if (std::none_of(all.begin(), all.end(), goes)) return;
+    // Templates get no callbacks: they are only marked dead and taken off the templates that
+    // stay, then freed.
+    for (auto& o : all) {
+        if (!goes(o)) continue;
+        for (auto& c : o->components_) c->markDead();
+        o->markDead();
+    }
+    for (auto& o : all)
+        if (goes(o) && o->transform_->parent_ && o->transform_->parent_->gameObject().isAlive())
+            std::erase(o->transform_->parent_->children_, o->transform_);
+    std::erase_if(all, goes);
+    hierarchyChanged();
 }
 
 GameObject& World::cloneSubtree(const GameObject& src, Scene& scene, Transform* parent,
@@ -711,7 +730,10 @@ void World::performSceneLoad(const std::string& name) {
     if (it == sceneBuilders_.end()) return;
     for (GameObject* root : active_->rootObjects()) markDestroyed(*root);
     sweepDestroyed();
+    // The old scene's templates go with it; the new scene's builder makes its own again.
+    dropPrefabsOf(*active_);
     active_ = std::make_unique<Scene>(name);
+    sceneLoaded_ = true;
     SceneBuilder builder = it->second;
     build([&] { builder(*this); });
     sceneLoaded.invoke(name);

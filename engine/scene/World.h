@@ -75,6 +75,8 @@ public:
     // A new active object in the active scene (or under `parent`, in the parent's scene).
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     // A template object kept outside every scene: it gets no callbacks and is never found.
+    // One made while a scene is loaded (by its builder, or later) is freed when that scene
+    // is replaced; one made before the first scene load lives as long as the world.
     GameObject& createPrefab(std::string name, Transform* parent = nullptr);
     // Clones `source` and its subtree into the active scene (or under `parent`), keeping
     // every name exactly. References inside the cloned subtree point at the clones.
@@ -231,6 +233,7 @@ private:
     void runInvokes();
     void runCoroutines();
     void performSceneLoad(const std::string& name);
+    void dropPrefabsOf(const Scene& scene);
     void forEachActiveObject(const std::function<void(GameObject&)>& fn) const;
     // Calls f on every started, enabled component whose type has `hook` (0: every one).
     template <class F> void forEachCallback(std::uint8_t hook, F&& f);
@@ -244,6 +247,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> prefabs_;
+    bool sceneLoaded_ = false;  // a scene load has begun: active_ is a loaded scene
     std::vector<std::unique_ptr<System>> systems_;
     struct SystemSlot {
         void* found = nullptr;  // the T* for the slot's type
