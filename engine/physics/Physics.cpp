@@ -28,6 +28,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SmallList.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -273,6 +274,11 @@ struct Physics::Impl {
     };
     std::vector<Overlap> found;
     std::vector<std::pair<PairKey, LivePair>> exitsDue, entersDue;
+    // Scratch of the step: the bodies' positions before it, the wheels' bodies and contacts.
+    std::vector<btVector3> stepStart;
+    std::vector<BodyRecord*> wheelOwners;
+    struct WheelContact;
+    std::vector<WheelContact> wheelContacts;
     long steps = 0;
 
     explicit Impl(World& w) : world(w) {
@@ -838,9 +844,10 @@ struct Physics::Impl {
         std::uint32_t mask = 0;
         bool triggers = false;
         const BodyRecord* exclude = nullptr;
-        bool all = false;
+        std::vector<Hit>* every = nullptr;  // one hit per collider; else the nearest only
         btVector3 from, to;
-        std::vector<Hit> hits;  // all: one per collider; else the nearest only
+        Hit nearest{nullptr, 0, btVector3(0, 0, 0)};
+        bool met = false;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const ObjectInfo* info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -872,16 +879,17 @@ struct Physics::Impl {
             // The convex cast sometimes reports a thin box's face normal from its far side;
             // the face the ray meets looks back at where it came from.
             if (n.dot(to - from) > 0) n = -n;
-            if (all) {
-                for (Hit& h : hits)
+            if (every) {
+                for (Hit& h : *every)
                     if (h.collider == c) {
                         if (r.m_hitFraction < h.fraction) h = {c, r.m_hitFraction, n};
                         return m_closestHitFraction;
                     }
-                hits.push_back({c, r.m_hitFraction, n});
+                every->push_back({c, r.m_hitFraction, n});
                 return m_closestHitFraction;
             }
-            if (hits.empty() || r.m_hitFraction < hits[0].fraction) hits.assign(1, {c, r.m_hitFraction, n});
+            if (!met || r.m_hitFraction < nearest.fraction) nearest = {c, r.m_hitFraction, n};
+            met = true;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             return r.m_hitFraction;
@@ -910,33 +918,40 @@ struct Physics::Impl {
         return tmax;
     }
 
-    std::vector<Hit> cast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t mask, bool triggers,
-                          const BodyRecord* exclude, bool all, btVector3& from, btVector3& dir) {
-        std::vector<Hit> none;
-        if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return none;
+    // Casts a ray: its nearest hit goes into `nearest` (true when there is one) or, with
+    // `every`, each collider's nearest hit into that list, nearest first. A hit's fraction is
+    // then its distance.
+    bool cast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t mask, bool triggers,
+              const BodyRecord* exclude, std::vector<Hit>* every, Hit& nearest, btVector3& from, btVector3& dir) {
+        if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return false;
         Vector3 d = direction.normalized();
-        if (d.sqrMagnitude() == 0) return none;
+        if (d.sqrMagnitude() == 0) return false;
         from = bt(origin);
         dir = bt(d);
         float length = reach(from, dir, maxDistance);
-        if (!(length > 0)) return none;
+        if (!(length > 0)) return false;
         RayCallback cb;
         cb.impl = this;
         cb.mask = mask;
         cb.triggers = triggers;
         cb.exclude = exclude;
-        cb.all = all;
+        cb.every = every;
         cb.from = from;
         cb.to = from + dir * length;
         cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         if (!backfaces) cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
         dynamics.rayTest(cb.from, cb.to, cb);
-        for (Hit& h : cb.hits) h.fraction *= length;  // now a distance
-        if (all)
-            std::sort(cb.hits.begin(), cb.hits.end(), [](const Hit& a, const Hit& b) {
+        if (every) {
+            for (Hit& h : *every) h.fraction *= length;
+            std::sort(every->begin(), every->end(), [](const Hit& a, const Hit& b) {
                 return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->key < b.collider->key;
             });
-        return std::move(cb.hits);
+            return !every->empty();
+        }
+        if (!cb.met) return false;
+        nearest = cb.nearest;
+        nearest.fraction *= length;
+        return true;
     }
 
     RaycastHit toHit(const Hit& h, const btVector3& from, const btVector3& dir) const {
@@ -1042,11 +1057,11 @@ struct Physics::Impl {
     static void deliver(const Ref<GameObject>& target, const Ref<Collider>& other, bool enter) {
         GameObject* go = target.get();
         if (!go || !go->activeInHierarchy() || !other) return;
-        std::vector<Ref<Component>> list;
+        SmallList<Ref<Component>, 16> list;
         for (auto& c : go->components())
-            if (c->isAlive()) list.emplace_back(c.get());
-        for (auto& ref : list) {
-            Component* c = ref.get();
+            if (c->isAlive()) list.push_back(Ref<Component>(c.get()));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i].get();
             Collider* o = other.get();
             if (!o || !target) return;
             if (!c) continue;
@@ -1116,12 +1131,14 @@ struct Physics::Impl {
     void simulateWheels(float dt) {
         if (wheels.empty()) return;
         for (auto& b : bodies) b->wheels = 0;
-        std::vector<BodyRecord*> owners(wheels.size(), nullptr);
+        std::vector<BodyRecord*>& owners = wheelOwners;
+        owners.assign(wheels.size(), nullptr);
         for (std::size_t i = 0; i < wheels.size(); ++i) {
             owners[i] = findBody(wheels[i]->transform());
             if (owners[i]) ++owners[i]->wheels;
         }
-        std::vector<WheelContact> contacts;
+        std::vector<WheelContact>& contacts = wheelContacts;
+        contacts.clear();
         for (std::size_t i = 0; i < wheels.size(); ++i) suspend(*wheels[i], owners[i], dt, contacts);
         // The wheels of a body act on each other through it: rounds of impulses, each wheel's
         // total kept within its limits, settle them together.
@@ -1151,15 +1168,14 @@ struct Physics::Impl {
         Vector3 up = (q * Vector3::up()).normalized();
         btVector3 from, dir;
         std::uint32_t mask = matrix[static_cast<std::size_t>(std::clamp(b->info.layer, 0, World::kLayerCount - 1))];
-        auto hits = cast(top, up * -1.0f, travel + radius, mask, false, b, false, from, dir);
-        if (hits.empty()) {
+        Hit h{};
+        if (!cast(top, up * -1.0f, travel + radius, mask, false, b, nullptr, h, from, dir)) {
             w.extension_ = travel;
             w.spinRate_ *= std::max(0.0f, 1.0f - w.wheelDampingRate * dt);
             w.spinDegrees_ = std::fmod(w.spinDegrees_ + w.spinRate_ * dt * 57.29578f, 360.0f);
             w.rpm_ = w.spinRate_ * 9.549297f;
             return;
         }
-        const Hit& h = hits[0];
         float extension = std::clamp(h.fraction - radius, 0.0f, travel);
         w.extension_ = extension;
         w.grounded_ = true;
@@ -1349,8 +1365,8 @@ struct Physics::Impl {
         sync();
         applyRequests(dt);
         simulateWheels(dt);
-        std::vector<btVector3> before;
-        before.reserve(bodies.size());
+        std::vector<btVector3>& before = stepStart;
+        before.clear();
         for (auto& b : bodies) before.push_back(b->body ? b->body->getWorldTransform().getOrigin() : btVector3(0, 0, 0));
         dynamics.stepSimulation(dt, 0);
         ++steps;
@@ -1429,18 +1445,21 @@ std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, fl
                                            QueryTriggers triggers) {
     impl_->placeNewcomers();
     btVector3 from, dir;
-    auto hits = impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, false,
-                            from, dir);
-    if (hits.empty()) return std::nullopt;
-    return impl_->toHit(hits[0], from, dir);
+    Impl::Hit nearest{};
+    if (!impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, nullptr,
+                     nearest, from, dir))
+        return std::nullopt;
+    return impl_->toHit(nearest, from, dir);
 }
 
 std::vector<RaycastHit> Physics::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                                             QueryTriggers triggers) {
     impl_->placeNewcomers();
     btVector3 from, dir;
-    auto hits = impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, true,
-                            from, dir);
+    std::vector<Impl::Hit> hits;
+    Impl::Hit unused{};
+    impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, &hits, unused,
+                from, dir);
     std::vector<RaycastHit> out;
     out.reserve(hits.size());
     for (auto& h : hits) out.push_back(impl_->toHit(h, from, dir));

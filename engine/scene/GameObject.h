@@ -12,6 +12,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SmallList.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/Value.h"
 
@@ -159,7 +160,8 @@ private:
 template <class F>
 void GameObject::visitSubtree(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    std::vector<const GameObject*> stack{this};
+    SmallList<const GameObject*, 32> stack;
+    stack.push_back(this);
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();

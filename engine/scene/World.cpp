@@ -470,7 +470,9 @@ void World::runStarts() {
     // Components waiting for their object stay queued, in order, frame after frame.
     if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder))
         std::stable_sort(startQueue_.begin(), startQueue_.end(), byOrder);
-    auto queue = std::move(startQueue_);
+    // The queue is swapped with a spare list, so that neither gives its room back.
+    std::vector<Component*>& queue = startsRunning_;
+    queue.swap(startQueue_);
     startQueue_.clear();
     for (Component* c : queue) {
         if (!c->isAlive()) continue;
@@ -482,6 +484,7 @@ void World::runStarts() {
         c->started_ = true;
         guarded("start", *c, [&] { c->start(); });
     }
+    queue.clear();
 }
 
 template <class F>
@@ -610,15 +613,12 @@ bool World::hasInvoke(const Behaviour& owner, const std::string* op) const {
 
 void World::runInvokes() {
     if (invokes_.empty()) return;
-    struct Due {
-        double due;
-        std::uint64_t seq;
-    };
-    std::vector<Due> due;
+    std::vector<DueInvoke>& due = dueInvokes_;
+    due.clear();
     for (auto& e : invokes_)
         if (e.due <= time_.time + 1e-9) due.push_back({e.due, e.seq});
     if (due.empty()) return;
-    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+    std::sort(due.begin(), due.end(), [](const DueInvoke& a, const DueInvoke& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     auto findSeq = [this](std::uint64_t seq) -> InvokeEntry* {
@@ -626,11 +626,12 @@ void World::runInvokes() {
             if (e.seq == seq) return &e;
         return nullptr;
     };
-    for (const Due& d : due) {
+    for (const DueInvoke& d : due) {
         InvokeEntry* e = findSeq(d.seq);
         if (!e) continue;  // cancelled by an earlier call
         Behaviour* owner = e->owner.get();
-        std::string op = e->op;
+        // A call made once gives its name up with its entry.
+        std::string op = e->repeat >= 0 ? e->op : std::move(e->op);
         if (e->repeat >= 0) {
             e->due += std::max(e->repeat, 1e-6f);
             if (e->due <= time_.time) e->due = time_.time + std::max(e->repeat, 1e-6f);
@@ -642,6 +643,7 @@ void World::runInvokes() {
         guarded("delayed call", *owner, [&] { called = owner->callOperation(op); });
         if (!called) log::error("delayed call {} on '{}' has no such operation", op, owner->name());
     }
+    due.clear();
 }
 
 void World::startCoroutine(Behaviour& owner, Coroutine routine) {

@@ -275,8 +275,14 @@ private:
     std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
     bool orderDirty_ = false;
     std::vector<Component*> startQueue_;
+    std::vector<Component*> startsRunning_;  // the queue being started, kept for its room
     bool startsDue_ = false;  // the start queue may hold a component that can start now
     std::vector<InvokeEntry> invokes_;
+    struct DueInvoke {
+        double due;
+        std::uint64_t seq;
+    };
+    std::vector<DueInvoke> dueInvokes_;  // the calls due this frame, kept for its room
     std::vector<RoutineEntry> routines_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> destroyQueue_;
