@@ -605,7 +605,7 @@ struct Physics::Impl {
             if (!std::binary_search(bodyObjects.begin(), bodyObjects.end(), &t->gameObject())) continue;
             for (auto& c : t->gameObject().components()) {
                 if (!c->isAlive()) continue;
-                if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+                if (auto* rb = detail::componentAs<Rigidbody>(*c))
                     if (rb->record_ && rb->physics_ == owner) return rb->record_;
             }
         }

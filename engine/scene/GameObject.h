@@ -60,6 +60,7 @@ public:
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
         c->hooks_ = Component::hooksOf<T>();
+        c->typeKey_ = detail::typeKey<T>();
         if constexpr (std::is_copy_constructible_v<T>)
             c->cloner_ = [](const Component& src) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(src));
@@ -71,14 +72,14 @@ public:
     template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (c->isAlive())
-                if (auto p = dynamic_cast<T*>(c.get())) return p;
+                if (auto p = detail::componentAs<T>(*c)) return p;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->isAlive())
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = detail::componentAs<T>(*c)) out.push_back(p);
         return out;
     }
     // Self first, then the children depth first in sibling order.

@@ -57,6 +57,8 @@ World::~World() {
     systemCache_.clear();
     systems_.clear();
     // Services go in reverse order of creation: later ones may use earlier ones.
+    servicesClosing_ = true;
+    serviceCache_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     services_.clear();
     current_ = previous_;
@@ -105,6 +107,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     t->seq_ = nextComponentSeq_++;
     t->awoken_ = true;
     t->hooks_ = Component::hooksOf<Transform>();
+    t->typeKey_ = detail::typeKey<Transform>();
     ref.transform_ = &tr;
     ref.components_.push_back(std::move(t));
     if (parent) {

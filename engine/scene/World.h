@@ -156,14 +156,22 @@ public:
     static constexpr int kLayerCount = 32;
 
     // --- services and singletons --------------------------------------------------------
+    // Asked many times a frame (every GetInstance), so each type's answer is kept until the
+    // set of services changes.
     template <class T> T* findService() const {
+        std::size_t slot = systemSlot<T>();
+        if (!servicesClosing_ && slot < serviceCache_.size() && serviceCache_[slot].known)
+            return static_cast<T*>(serviceCache_[slot].found);
         auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        T* found = it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (!servicesClosing_) remember(serviceCache_, slot, found);
+        return found;
     }
     template <class T> T& setService(std::unique_ptr<T> service) {
         T& ref = *service;
         auto key = std::type_index(typeid(T));
         if (!services_.count(key)) serviceOrder_.push_back(key);
+        serviceCache_.clear();
         services_[key] = std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); });
         return ref;
     }
@@ -174,16 +182,24 @@ public:
     }
     template <class T> void removeService() {
         auto key = std::type_index(typeid(T));
+        serviceCache_.clear();
         services_.erase(key);
         std::erase(serviceOrder_, key);
     }
     // Scene-local singletons: the newest registered component of a type (empty once it dies).
     template <class T> void registerInstance(T& component) {
+        instanceCache_.clear();
         instances_[std::type_index(typeid(T))] = Ref<Component>(&component);
     }
     template <class T> T* instance() const {
-        auto it = instances_.find(std::type_index(typeid(T)));
-        return it == instances_.end() ? nullptr : static_cast<T*>(it->second.get());
+        std::size_t slot = systemSlot<T>();
+        if (slot >= instanceCache_.size() || !instanceCache_[slot].known) {
+            // The map's entries stay where they are: the cache keeps the entry itself.
+            auto it = instances_.find(std::type_index(typeid(T)));
+            remember(instanceCache_, slot, it == instances_.end() ? nullptr : const_cast<Ref<Component>*>(&it->second));
+        }
+        const auto* entry = static_cast<const Ref<Component>*>(instanceCache_[slot].found);
+        return entry ? static_cast<T*>(entry->get()) : nullptr;
     }
 
     // --- internal, used by the scene classes --------------------------------------------
@@ -261,6 +277,14 @@ private:
         return slot;
     }
     void rememberSystem(std::size_t slot, void* found) const;
+    // Keeps `found` as the answer of the type at `slot` in a cache like systemCache_.
+    static void remember(std::vector<SystemSlot>& cache, std::size_t slot, void* found) {
+        if (slot >= cache.size()) cache.resize(slot + 1);
+        cache[slot] = {found, true};
+    }
+    mutable std::vector<SystemSlot> serviceCache_;   // by systemSlot<T>(): the service of each type
+    mutable std::vector<SystemSlot> instanceCache_;  // by systemSlot<T>(): the instances_ entry of each type
+    bool servicesClosing_ = false;                   // services are being destroyed: nothing is kept
 
     int nextObjectId_ = 1;
     std::uint64_t transformClock_ = 1;  // see Transform::poseClock
