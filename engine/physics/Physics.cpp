@@ -133,12 +133,20 @@ const ObjectInfo* infoOf(const btCollisionObject* o) {
 }
 
 // Bodies slide over the seams of triangle meshes without bumping: contact normals near an
-// internal edge are bent back to the triangle's. Bullet keeps one process-wide hook.
+// internal edge are bent back to the triangle's. Bullet keeps one process-wide hook. What a
+// mesh's edges are like is worked out when a body first touches it: most meshes of a ride
+// (the ground ahead, which only wheels and rays meet) never need it.
 bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                          const btCollisionObjectWrapper* w1, int partId1, int index1) {
     // The mesh is always the second object of a convex-versus-mesh manifold.
-    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
-        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    if (w1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return true;
+    const ObjectInfo* info = infoOf(w1->getCollisionObject());
+    if (ColliderRecord* r = info ? info->collider : nullptr;
+        r && !r->edgeInfo && r->shape && r->shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        r->edgeInfo = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(r->shape.get()), r->edgeInfo.get());
+    }
+    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
     return true;
 }
 
@@ -507,11 +515,8 @@ struct Physics::Impl {
             log::warning("mesh '{}' of the collider on '{}' has {} bad triangle(s), left out", mesh->name, m.name(), bad);
         if (good == 0) return;
         auto shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true, true);
-        auto info = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(shape.get(), info.get());
         r.triangles = std::move(tm);
-        r.edgeInfo = std::move(info);
-        r.shape = std::move(shape);
+        r.shape = std::move(shape);  // its edge map comes with its first touch (adjustInternalEdges)
         r.builtMesh = mesh;
     }
 
@@ -556,7 +561,7 @@ struct Physics::Impl {
             o.forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         } else {
             flags |= btCollisionObject::CF_STATIC_OBJECT;
-            if (r.edgeInfo) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+            if (r.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
             o.forceActivationState(ISLAND_SLEEPING);
         }
         o.setCollisionFlags(flags);
