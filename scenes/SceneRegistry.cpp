@@ -1,6 +1,13 @@
 #include "scenes/SceneRegistry.h"
 
+#include <optional>
+
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
+#include "ride/DemoScene.h"
+#include "ride/MovementAliens.h"
+#include "ride/MovementCar.h"
+#include "services/FPS.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
@@ -11,9 +18,29 @@
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
+#include "services/UtilityKeys.h"
+
+namespace {
+// What the profiler's corner shows of a ride: the cart's and the aliens' speeds, the gap and
+// the distance level.
+std::optional<FPS::RideFigures> rideFigures() {
+    engine::World& world = engine::World::current();
+    auto* car = world.findObjectOfType<MovementCar>();
+    auto* aliens = world.findObjectOfType<MovementAliens>();
+    if (!car || !aliens) return std::nullopt;
+    FPS::RideFigures f;
+    if (auto* body = car->rigidBody.get()) f.carSpeed = body->velocity().magnitude();
+    f.aliensSpeed = aliens->velocityAliens;
+    f.aliensDistance = car->transform().position().x - aliens->transform().position().x;
+    f.aliensTopSpeed = aliens->maxVelocity;
+    if (auto* scene = world.findObjectOfType<DemoScene>()) f.levelDifficulty = scene->levelDifficulty();
+    return f;
+}
+}  // namespace
 
 void registerGameScenes(engine::World& world) {
     world.registerScene("PlayScene", buildPlayScene);
+    FPS::rideFigures() = rideFigures;
 }
 
 std::string headlessStartScene() { return "PlayScene"; }
@@ -28,4 +55,5 @@ void startLongLivedServices() {
     Achieve::GetInstance();
     SAdsManager::createFromContent();
     AchievementManager::ensureBanner();
+    UtilityKeys::GetInstance();
 }
