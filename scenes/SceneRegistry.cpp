@@ -12,6 +12,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
+#include "scenes/ChestMarketScene.h"
 #include "scenes/PlayScene.h"
 #include "services/AchievementManager.h"
 #include "services/SAdsManager.h"
@@ -40,6 +41,7 @@ std::optional<FPS::RideFigures> rideFigures() {
 
 void registerGameScenes(engine::World& world) {
     world.registerScene("PlayScene", buildPlayScene);
+    world.registerScene("ChestMarket", buildChestMarketScene);
     FPS::rideFigures() = rideFigures;
 }
 
