@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +14,9 @@
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
 #include "scenes/ChestMarketScene.h"
+#include "scenes/IntroStandIn.h"
+#include "scenes/LaunchScenes.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
 #include "services/AchievementManager.h"
 #include "services/SAdsManager.h"
@@ -39,13 +43,35 @@ std::optional<FPS::RideFigures> rideFigures() {
 }
 }  // namespace
 
+const std::vector<GameScene>& gameScenes() {
+    static const std::vector<GameScene> scenes = {
+        {"PreIntro", buildPreIntroScene},
+        {"Intro", buildIntroStandInScene},
+        {"Loading", buildLoadingScene},
+        {"PlayScene", buildPlayScene},
+        {"ChestMarket", buildChestMarketScene},
+    };
+    return scenes;
+}
+
+std::vector<std::string> gameSceneNames() {
+    std::vector<std::string> names;
+    for (const GameScene& s : gameScenes()) names.emplace_back(s.name);
+    return names;
+}
+
+bool isGameScene(const std::string& name) {
+    const auto& all = gameScenes();
+    return std::any_of(all.begin(), all.end(), [&](const GameScene& s) { return name == s.name; });
+}
+
 void registerGameScenes(engine::World& world) {
-    world.registerScene("PlayScene", buildPlayScene);
-    world.registerScene("ChestMarket", buildChestMarketScene);
+    for (const GameScene& s : gameScenes()) world.registerScene(s.name, s.build);
     FPS::rideFigures() = rideFigures;
 }
 
 std::string headlessStartScene() { return "PlayScene"; }
+std::string windowStartScene() { return "PreIntro"; }
 
 void startLongLivedServices() {
     SGamePackageSaveNew::GetInstance();
