@@ -18,6 +18,7 @@
 #include "scenes/LaunchScenes.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
+#include "scenes/WorkShopScene.h"
 #include "services/AchievementManager.h"
 #include "services/SAdsManager.h"
 #include "services/SInvokeManager.h"
@@ -50,6 +51,7 @@ const std::vector<GameScene>& gameScenes() {
         {"Loading", buildLoadingScene},
         {"PlayScene", buildPlayScene},
         {"ChestMarket", buildChestMarketScene},
+        {"WorkShop", buildWorkShopScene},
     };
     return scenes;
 }

@@ -11,6 +11,11 @@ class GameObject;
 class ScreenFocus : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> first;
+    // Off while Left and Right do something else on the screen (the garage turns its carts).
+    bool sideKeys = true;
+
+    // The focus of the current screen, if it has one.
+    static ScreenFocus* current();
 
     void start() override;
     void update() override;

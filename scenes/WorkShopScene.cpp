@@ -1,0 +1,215 @@
+#include "scenes/WorkShopScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "engine/data/JsonMath.h"
+#include "engine/data/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ModelBuilder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "scenes/SceneRegistry.h"
+#include "screens/ScreenFocus.h"
+#include "screens/ScreenTexts.h"
+#include "screens/UICarSelected.h"
+#include "screens/UIGarage.h"
+#include "screens/UIWorkshopVariables.h"
+
+namespace {
+
+constexpr const char* kLayout = "ui/layouts/workshop";
+constexpr const char* kGarage = "ui/garage";
+constexpr const char* kPedestal = "ui/garage_pedestal";
+
+struct GarageCart {
+    std::string model;
+    int index = -1;
+    std::string name;
+    int speed = 0, jump = 0, nuts = 0, tricks = 0, acceleration = 0, speedRotation = 0, speedOutMud = 0;
+    template <class V> void fields(V& v) {
+        v("model", model);
+        v("index", index);
+        v("name", name);
+        v("speed", speed);
+        v("jump", jump);
+        v("nuts", nuts);
+        v("tricks", tricks);
+        v("acceleration", acceleration);
+        v("speedRotation", speedRotation);
+        v("speedOutMud", speedOutMud);
+    }
+};
+
+struct GarageValues {
+    int radius = 20;
+    int defaultAngle = 90;
+    engine::Vector3 cameraPosition{0, 2.6f, -29};
+    engine::Vector3 cameraLookAt{0, 0.6f, -20};
+    float cameraFieldOfView = 38;
+    engine::Color backgroundColor{0.15f, 0.19f, 0.25f, 1};
+    std::vector<GarageCart> cars;
+    template <class V> void fields(V& v) {
+        v("radius", radius);
+        v("defaultAngle", defaultAngle);
+        v("cameraPosition", cameraPosition);
+        v("cameraLookAt", cameraLookAt);
+        v("cameraFieldOfView", cameraFieldOfView);
+        v("backgroundColor", backgroundColor);
+        v("cars", cars);
+    }
+};
+
+GarageValues loadGarage(engine::World& world) {
+    GarageValues values;
+    if (auto text = world.resources().loadText(kGarage)) {
+        if (!engine::json::overlay(values, *text, kGarage)) engine::log::error("WorkShop: damaged garage values at {}", kGarage);
+    } else {
+        engine::log::error("WorkShop: no garage values at {}; the garage is empty", kGarage);
+    }
+    return values;
+}
+
+engine::GameObject* part(engine::GameObject& root, const std::string& path) {
+    engine::Transform* t = root.transform().find(path);
+    if (!t) {
+        engine::log::error("WorkShop: the layout has no {}", path);
+        return nullptr;
+    }
+    return &t->gameObject();
+}
+template <class C> C* partOf(engine::GameObject& root, const std::string& path) {
+    engine::GameObject* go = part(root, path);
+    return go ? go->getComponent<C>() : nullptr;
+}
+
+// The turntable: a camera and the cart models on a ring, shown with the garage.
+engine::GameObject& buildTurntable(engine::World& world, const GarageValues& values, UIGarage& garage) {
+    auto& container = world.createObject("GarageCarsContainer");
+    auto& eye = world.createObject("GarageCamera", &container.transform());
+    eye.setTag("MainCamera");
+    auto& camera = eye.addComponent<engine::Camera>();
+    camera.fieldOfView = values.cameraFieldOfView;
+    camera.backgroundColor = values.backgroundColor;
+    eye.transform().setPosition(values.cameraPosition);
+    eye.transform().setRotation(engine::Quaternion::LookRotation(values.cameraLookAt - values.cameraPosition));
+    // The stand under the front cart stays; the ring above it turns.
+    if (engine::GameObject* stand = engine::ModelBuilder::of(world).load(kPedestal, &container.transform()))
+        stand->transform().setLocalPosition({0, 0, -static_cast<float>(values.radius)});
+    auto& table = world.createObject("Turntable", &container.transform());
+    garage.turntable = &table;
+    for (const GarageCart& c : values.cars) {
+        auto& holder = world.createObject(c.name.empty() ? c.model : c.name, &table.transform());
+        auto& car = holder.addComponent<UICarSelected>();
+        car.index = c.index;
+        car.name = c.name;
+        car.speed = c.speed;
+        car.jump = c.jump;
+        car.nuts = c.nuts;
+        car.tricks = c.tricks;
+        car.acceleration = c.acceleration;
+        car.speedRotation = c.speedRotation;
+        car.speedOutMud = c.speedOutMud;
+        if (!engine::ModelBuilder::of(world).load(c.model, &holder.transform()))
+            engine::log::error("WorkShop: no model {} for the garage", c.model);
+        garage.cars.emplace_back(&car);
+    }
+    garage.radius = values.radius;
+    garage.defaultAngle = values.defaultAngle;
+    return container;
+}
+
+void wireWorkshop(engine::GameObject& root, UIWorkshopVariables& w) {
+    w.Workshop_NutNumbers = partOf<engine::Text>(root, "TopBar/Nuts/NutNumbers");
+    w.Workshop_KeyNumbers = partOf<engine::Text>(root, "TopBar/Keys/KeyNumbers");
+    for (int c = 0; c < 4; ++c) {
+        const std::string cell = "WorkshopContainer/Grid/Cell" + std::to_string(c);
+        auto& item = w.Workshop_Item[static_cast<std::size_t>(c)];
+        item.Background = partOf<engine::Image>(root, cell + "/Background");
+        item.Start = partOf<engine::Image>(root, cell + "/Start");
+        item.Arrow = partOf<engine::Image>(root, cell + "/Arrow");
+    }
+    for (int c = 0; c < UIWorkshopVariables::kCells; ++c)
+        w.cellButtons[static_cast<std::size_t>(c)] = part(root, "WorkshopContainer/Grid/Cell" + std::to_string(c));
+    w.TuliTick = part(root, "WorkshopContainer/Grid/Cell4/Tick");
+    w.TuliArrow = part(root, "WorkshopContainer/Grid/Cell4/Arrow");
+    w.WadoTick = part(root, "WorkshopContainer/Grid/Cell5/Tick");
+    w.WadoArrow = part(root, "WorkshopContainer/Grid/Cell5/Arrow");
+    // The riders' cells show their own pictures whatever they cost.
+    if (auto* bg = partOf<engine::Image>(root, "WorkshopContainer/Grid/Cell4/Background")) bg->setSprite("ui/workshop/tuli_grid");
+    if (auto* bg = partOf<engine::Image>(root, "WorkshopContainer/Grid/Cell5/Background")) bg->setSprite("ui/workshop/wado_grid");
+    const std::string panel = "WorkshopContainer/Panel";
+    auto& p = w.Worshop_Panel;
+    p.Title = partOf<engine::Text>(root, panel + "/Title");
+    p.PowerImage = partOf<engine::Image>(root, panel + "/PowerImage");
+    p.CharacterImage = partOf<engine::Image>(root, panel + "/CharacterImage");
+    p.TimerImage = partOf<engine::Image>(root, panel + "/TimerImage");
+    p.Description = partOf<engine::Text>(root, panel + "/Description");
+    p.StartImage = partOf<engine::Image>(root, panel + "/StartImage");
+    p.BuyNuts = partOf<engine::Text>(root, panel + "/BuyButton/BuyNuts");
+    p.BuyButton = partOf<engine::Button>(root, panel + "/BuyButton");
+    p.Character = part(root, panel + "/Character");
+    w.panelBackButton = part(root, panel + "/PanelBack");
+    w._WorkshopGrid = part(root, "WorkshopContainer/Grid");
+    w._WorkshopPanel = part(root, panel);
+    w.WorkshopContainer = part(root, "WorkshopContainer");
+    w.CarsContainer = part(root, "CarsContainer");
+    w.BackgroundWorkshop = part(root, "BackgroundWorkshop");
+    w.BackgroundCarsContainer = part(root, "BackgroundCarsContainer");
+    w.kraki = part(root, "WorkshopContainer/Kraki");
+    w.tuli = part(root, "WorkshopContainer/Tuli");
+    w.wado = part(root, "WorkshopContainer/Wado");
+}
+
+void wireGarage(engine::GameObject& root, UIGarage& g) {
+    g.skillBox = part(root, "CarsContainer/SkillBox");
+    g.skillBoxGroup = partOf<engine::CanvasGroup>(root, "CarsContainer/SkillBox");
+    g.progressBar = part(root, "CarsContainer/SkillBox/ProgressBar");
+    g.bar = partOf<engine::RectTransform>(root, "CarsContainer/SkillBox/ProgressBar/Track/Bar");
+    g.percentageValue = partOf<engine::Text>(root, "CarsContainer/SkillBox/ProgressBar/Value");
+    g.nameText = partOf<engine::Text>(root, "CarsContainer/SkillBox/name/Text");
+    g.playButton = partOf<engine::Button>(root, "CarsContainer/Play");
+    g.useButton = partOf<engine::Button>(root, "CarsContainer/Use");
+    g.leftButton = partOf<engine::Button>(root, "CarsContainer/Left");
+    g.rightButton = partOf<engine::Button>(root, "CarsContainer/Right");
+    g.panelUnavailable = part(root, "CarsContainer/Unavailable");
+}
+
+}  // namespace
+
+void buildWorkShopScene(engine::World& world) {
+    startLongLivedServices();
+    engine::Time::setTargetFrameRate(30);
+    engine::EventSystem::ensure(world);
+    engine::GameObject* root = engine::loadLayoutResource(world, kLayout);
+    if (!root) {
+        engine::log::error("WorkShop: no layout at {}; the screen is empty", kLayout);
+        return;
+    }
+    translateTexts(*root);
+    const GarageValues values = loadGarage(world);
+    world.build([&] {
+        auto& workshop = root->addComponent<UIWorkshopVariables>();
+        wireWorkshop(*root, workshop);
+        if (engine::GameObject* carsUi = part(*root, "CarsContainer")) {
+            auto& garage = carsUi->addComponent<UIGarage>();
+            wireGarage(*root, garage);
+            engine::GameObject& turntable = buildTurntable(world, values, garage);
+            turntable.setActive(false);
+            workshop.GarageCarsContainer = &turntable;
+        }
+        auto& focus = root->addComponent<ScreenFocus>();
+        focus.first = part(*root, "WorkshopContainer/Grid/Cell0");
+    });
+}
