@@ -24,6 +24,7 @@
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
+#include "services/UIKit.h"
 #include "services/UtilityKeys.h"
 
 namespace {
@@ -52,6 +53,7 @@ const std::vector<GameScene>& gameScenes() {
         {"PlayScene", buildPlayScene},
         {"ChestMarket", buildChestMarketScene},
         {"WorkShop", buildWorkShopScene},
+        {"KitDemo", UIKit::buildDemoScene},
     };
     return scenes;
 }
