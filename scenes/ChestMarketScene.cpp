@@ -13,9 +13,9 @@
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
 #include "scenes/SceneRegistry.h"
+#include "services/UIKit.h"
+#include "services/LocalAdSdk.h"
 #include "screens/CardManager.h"
-#include "screens/ScreenFocus.h"
-#include "screens/ScreenTexts.h"
 #include "screens/UIChestCtrl.h"
 #include "screens/UIChestTracker.h"
 #include "screens/UIDailyChestCtrl.h"
@@ -54,7 +54,7 @@ void wireChest(engine::GameObject& root, UIChestCtrl::ChestCard& c, int i) {
     c.OpenButton = part(root, box + "/OpenButton");
     c.VideoButton = partOf<engine::Button>(root, box + "/OpenButton/VideoButton");
     c.NutsButton = partOf<engine::Button>(root, box + "/OpenButton/NutsButton");
-    c.NutsButtonText = partOf<engine::Text>(root, box + "/OpenButton/NutsButton/NutsButtonText");
+    c.NutsButtonText = partOf<engine::Text>(root, box + "/OpenButton/NutsButton/Text");
     c.Shadow = partOf<engine::Image>(root, box + "/Shadow");
     c.ShadowText = partOf<engine::Text>(root, box + "/Shadow/ShadowText");
     c.Clock = partOf<engine::Image>(root, box + "/Clock");
@@ -70,6 +70,7 @@ void wireViewer(engine::GameObject& root, CardManager& viewer) {
     viewer.FaceImage = partOf<engine::Image>(root, "CardViewer/Card/Face/FaceImage");
     viewer.piecesLeft = partOf<engine::Text>(root, "CardViewer/Card/Face/PiecesLeft");
     viewer.piecesRight = partOf<engine::Text>(root, "CardViewer/Card/Face/PiecesRight");
+    viewer.cardTitle = partOf<engine::Text>(root, "CardViewer/CardTitle");
 }
 
 }  // namespace
@@ -77,13 +78,13 @@ void wireViewer(engine::GameObject& root, CardManager& viewer) {
 void buildChestMarketScene(engine::World& world) {
     startLongLivedServices();
     engine::Time::setTargetFrameRate(30);
-    engine::EventSystem::ensure(world);
-    engine::GameObject* root = engine::loadLayoutResource(world, kLayout);
+    engine::GameObject* root = UIKit::loadLayout(world, kLayout);
     if (!root) {
         engine::log::error("ChestMarket: no layout at {}; the screen is empty", kLayout);
         return;
     }
-    translateTexts(*root);
+    UIChestCtrl* controller = nullptr;
+    UIDailyChestCtrl* dailyController = nullptr;
     world.build([&] {
         root->addComponent<UIChestTracker>();
         engine::GameObject* viewerObject = part(*root, "CardViewer");
@@ -91,15 +92,17 @@ void buildChestMarketScene(engine::World& world) {
         if (viewer) wireViewer(*root, *viewer);
 
         auto& chests = root->addComponent<UIChestCtrl>();
+        controller = &chests;
         for (int i = 0; i < UIChestCtrl::kChests; ++i) wireChest(*root, chests.chests[static_cast<std::size_t>(i)], i);
         for (int f = 0; f < kClockFaces; ++f) chests.clockImages.push_back("ui/shop/clock_" + std::to_string(f));
         chests.ensureVisible = partOf<engine::ScrollList>(*root, "List");
         chests.cardMng = viewer;
-        chests.KeyCounter = partOf<engine::Text>(*root, "TopBar/Keys/KeyCounter");
-        chests.NutCounter = partOf<engine::Text>(*root, "TopBar/Nuts/NutCounter");
+        chests.KeyCounter = partOf<engine::Text>(*root, "Keys/Value");
+        chests.NutCounter = partOf<engine::Text>(*root, "Nuts/Value");
 
         if (engine::GameObject* dailyObject = part(*root, "Daily")) {
             auto& daily = dailyObject->addComponent<UIDailyChestCtrl>();
+            dailyController = &daily;
             UIDailyChestCtrl::DailyChestCard& d = daily.dailyChest;
             d.Box = dailyObject;
             d.particlesObject = part(*root, "Daily/Particles");
@@ -114,7 +117,15 @@ void buildChestMarketScene(engine::World& world) {
             daily.NutCounter = chests.NutCounter;
             daily.cardMng = viewer;
         }
-        auto& focus = root->addComponent<ScreenFocus>();
-        focus.first = part(*root, "Daily");
     });
+    // Back (Escape, B) leaves, unless the cards are being taken: leaving then would keep the
+    // cards taken so far and deal the chest again.
+    engine::Ref<UIChestCtrl> chests(controller);
+    engine::Ref<UIDailyChestCtrl> daily(dailyController);
+    UIKit::openScreen(
+        *root,
+        [chests, daily] {
+            if (chests && !chests->dealing() && !(daily && daily->dealing())) chests->GoBack();
+        },
+        part(*root, "Daily/ChestImage"));
 }

@@ -20,11 +20,13 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "progress/Translation.h"
+#include "progress/WorkshopData.h"
 #include "scenes/SceneRegistry.h"
-#include "screens/ScreenFocus.h"
-#include "screens/ScreenTexts.h"
 #include "screens/UICarSelected.h"
 #include "screens/UIGarage.h"
+#include "screens/UITurntable.h"
+#include "services/UIKit.h"
 #include "screens/UIWorkshopVariables.h"
 
 namespace {
@@ -131,8 +133,8 @@ engine::GameObject& buildTurntable(engine::World& world, const GarageValues& val
 }
 
 void wireWorkshop(engine::GameObject& root, UIWorkshopVariables& w) {
-    w.Workshop_NutNumbers = partOf<engine::Text>(root, "TopBar/Nuts/NutNumbers");
-    w.Workshop_KeyNumbers = partOf<engine::Text>(root, "TopBar/Keys/KeyNumbers");
+    w.Workshop_NutNumbers = partOf<engine::Text>(root, "Nuts/Value");
+    w.Workshop_KeyNumbers = partOf<engine::Text>(root, "Keys/Value");
     for (int c = 0; c < 4; ++c) {
         const std::string cell = "WorkshopContainer/Grid/Cell" + std::to_string(c);
         auto& item = w.Workshop_Item[static_cast<std::size_t>(c)];
@@ -146,9 +148,17 @@ void wireWorkshop(engine::GameObject& root, UIWorkshopVariables& w) {
     w.TuliArrow = part(root, "WorkshopContainer/Grid/Cell4/Arrow");
     w.WadoTick = part(root, "WorkshopContainer/Grid/Cell5/Tick");
     w.WadoArrow = part(root, "WorkshopContainer/Grid/Cell5/Arrow");
-    // The riders' cells show their own pictures whatever they cost.
+    // The riders' cells show their own pictures whatever they cost, and every cell its name.
     if (auto* bg = partOf<engine::Image>(root, "WorkshopContainer/Grid/Cell4/Background")) bg->setSprite("ui/workshop/tuli_grid");
     if (auto* bg = partOf<engine::Image>(root, "WorkshopContainer/Grid/Cell5/Background")) bg->setSprite("ui/workshop/wado_grid");
+    if (const WorkshopData* table = WorkshopData::Load()) {
+        const std::string* names[UIWorkshopVariables::kCells] = {&table->TurboTitle, &table->BulletTimeTitle,
+                                                                 &table->StartTurboTitle, &table->MagnetTitle,
+                                                                 &table->TuliData.Title, &table->WadoData.Title};
+        for (int c = 0; c < UIWorkshopVariables::kCells; ++c)
+            if (auto* t = partOf<engine::Text>(root, "WorkshopContainer/Grid/Cell" + std::to_string(c) + "/Name"))
+                t->setText(Translation::GetInstance()->getString(*names[c]));
+    }
     const std::string panel = "WorkshopContainer/Panel";
     auto& p = w.Worshop_Panel;
     p.Title = partOf<engine::Text>(root, panel + "/Title");
@@ -157,7 +167,7 @@ void wireWorkshop(engine::GameObject& root, UIWorkshopVariables& w) {
     p.TimerImage = partOf<engine::Image>(root, panel + "/TimerImage");
     p.Description = partOf<engine::Text>(root, panel + "/Description");
     p.StartImage = partOf<engine::Image>(root, panel + "/StartImage");
-    p.BuyNuts = partOf<engine::Text>(root, panel + "/BuyButton/BuyNuts");
+    p.BuyNuts = partOf<engine::Text>(root, panel + "/BuyButton/Text");
     p.BuyButton = partOf<engine::Button>(root, panel + "/BuyButton");
     p.Character = part(root, panel + "/Character");
     w.panelBackButton = part(root, panel + "/PanelBack");
@@ -184,6 +194,13 @@ void wireGarage(engine::GameObject& root, UIGarage& g) {
     g.leftButton = partOf<engine::Button>(root, "CarsContainer/Left");
     g.rightButton = partOf<engine::Button>(root, "CarsContainer/Right");
     g.panelUnavailable = part(root, "CarsContainer/Unavailable");
+    if (engine::GameObject* table = part(root, "CarsContainer/Turntable")) {
+        auto& widget = table->addComponent<UITurntable>();
+        widget.garage = &g;
+        if (engine::GameObject* ring = part(root, "CarsContainer/Turntable/Focus"))
+            widget.focusGraphic = ring->getComponent<engine::Image>();
+        g.turntableWidget = table;
+    }
 }
 
 }  // namespace
@@ -191,16 +208,16 @@ void wireGarage(engine::GameObject& root, UIGarage& g) {
 void buildWorkShopScene(engine::World& world) {
     startLongLivedServices();
     engine::Time::setTargetFrameRate(30);
-    engine::EventSystem::ensure(world);
-    engine::GameObject* root = engine::loadLayoutResource(world, kLayout);
+    engine::GameObject* root = UIKit::loadLayout(world, kLayout);
     if (!root) {
         engine::log::error("WorkShop: no layout at {}; the screen is empty", kLayout);
         return;
     }
-    translateTexts(*root);
     const GarageValues values = loadGarage(world);
+    UIWorkshopVariables* controller = nullptr;
     world.build([&] {
         auto& workshop = root->addComponent<UIWorkshopVariables>();
+        controller = &workshop;
         wireWorkshop(*root, workshop);
         if (engine::GameObject* carsUi = part(*root, "CarsContainer")) {
             auto& garage = carsUi->addComponent<UIGarage>();
@@ -209,7 +226,12 @@ void buildWorkShopScene(engine::World& world) {
             turntable.setActive(false);
             workshop.GarageCarsContainer = &turntable;
         }
-        auto& focus = root->addComponent<ScreenFocus>();
-        focus.first = part(*root, "WorkshopContainer/Grid/Cell0");
     });
+    engine::Ref<UIWorkshopVariables> workshop(controller);
+    UIKit::openScreen(
+        *root,
+        [workshop] {
+            if (workshop) workshop->BackButtonAction();
+        },
+        part(*root, "WorkshopContainer/Grid/Cell0"));
 }

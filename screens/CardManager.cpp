@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "progress/Translation.h"
 #include "services/SSoundManager.h"
 
 CardManager::CardManager() {
@@ -51,6 +52,7 @@ void CardManager::ShowNextCar() {
     if (auto* i = FaceImage.get()) i->setSprite(card.Face);
     for (auto* t : {piecesLeft.get(), piecesRight.get()})
         if (t) t->setText(engine::formatInt(card.pieces));
+    if (auto* t = cardTitle.get()) t->setText(card.title.empty() ? std::string() : Translation::GetInstance()->getString(card.title));
     if (auto* b = Back.get()) b->setActive(true);
     if (auto* f = Face.get()) f->setActive(false);
     engine::Button* button = CardButton.get();

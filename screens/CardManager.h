@@ -27,6 +27,7 @@ public:
         int itemIndex = -1;  // item of the chest table; -1 a nut card
         int pieces = 0;      // pieces of the item, or nuts
         bool ToNuts = false;  // the item was complete: the card pays nuts
+        std::string title;    // string id of what the card holds, shown under it
     };
 
     static constexpr float kGrowSeconds = 1;
@@ -42,6 +43,7 @@ public:
     engine::Ref<engine::Text> piecesRight;
     engine::Ref<engine::Image> BackImage;
     engine::Ref<engine::Image> FaceImage;
+    engine::Ref<engine::Text> cardTitle;  // the name of what the shown card holds
     engine::CallbackList<int> onCardTapped;
     int currentCardIndex = 0;
 

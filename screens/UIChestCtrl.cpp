@@ -5,7 +5,6 @@
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -36,6 +35,7 @@ void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
 void play(TypeSound s) { SSoundManager::GetInstance()->playSoundFX(s); }
 engine::TweenSystem& tweens() { return engine::TweenSystem::of(engine::World::current()); }
 
+constexpr const char* kNutsTitle = "shop_nuts_card";
 constexpr float kShadowHold = 1;
 constexpr float kShadowFade = 2;
 constexpr float kBoxGrow = 1.08f;
@@ -338,14 +338,14 @@ void UIChestCtrl::SetupCards() {
         const int p = pack[static_cast<std::size_t>(i)];
         CardManager::cardData card;
         if (i == nutCard || items == 0) {
-            card = {viewer->NutSprite, -1, 50 * p, false};
+            card = {viewer->NutSprite, -1, 50 * p, false, kNutsTitle};
         } else {
             const int e = random.range(0, items);
             const ChestData::ChestItem& item = data->items[static_cast<std::size_t>(e)];
             if (record().piecesOfCar[static_cast<std::size_t>(e)] < item.amountToUnlock)
-                card = {item.cardImage, e, p, false};
+                card = {item.cardImage, e, p, false, item.title};
             else
-                card = {item.cardImage, 0, 50 * p, true};
+                card = {item.cardImage, 0, 50 * p, true, kNutsTitle};
         }
         viewer->cardsData.push_back(card);
     }
@@ -464,9 +464,6 @@ void UIChestCtrl::update() {
         // Nuts won elsewhere on the screen (the daily chest) count at once.
         if (auto* b = c.NutsButton.get()) b->setInteractable(record().player_nuts >= priceNow());
     }
-    // Back, unless a video covers the screen or the cards are being taken (leaving then
-    // would keep the cards taken so far and deal the chest again).
-    if (engine::Input::getKeyDown(engine::KeyCode::Escape) && !LocalAdSdk::of().showing() && !dealing()) GoBack();
 }
 
 void UIChestCtrl::GoBack() {

@@ -136,7 +136,7 @@ void UIDailyChestCtrl::SetupCards() {
     viewer->onCardTapped.add([this](int idx) { OnCardTapped(idx); }, this);
     cardsListening_ = true;
     viewer->cardsData.clear();
-    viewer->cardsData.push_back({viewer->NutSprite, -1, NutsRewards[static_cast<std::size_t>(step())], false});
+    viewer->cardsData.push_back({viewer->NutSprite, -1, NutsRewards[static_cast<std::size_t>(step())], false, "shop_nuts_card"});
     viewer->gameObject().setActive(false);
     viewer->gameObject().setActive(true);
 }

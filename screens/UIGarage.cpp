@@ -19,7 +19,6 @@
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
-#include "screens/ScreenFocus.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
 
@@ -101,12 +100,10 @@ void UIGarage::start() {
     ShowInfo();
 }
 
-void UIGarage::onDisable() {
-    if (ScreenFocus* focus = ScreenFocus::current()) focus->sideKeys = true;
-}
-
 void UIGarage::onEnable() {
-    if (ScreenFocus* focus = ScreenFocus::current()) focus->sideKeys = false;
+    // The keys start on the turntable: Left and Right turn it.
+    if (engine::EventSystem* events = engine::EventSystem::current())
+        if (engine::GameObject* table = turntableWidget.get()) events->setSelected(table);
     if (launched) {
         animateOnStart();
         launched = false;
@@ -279,8 +276,6 @@ bool UIGarage::pointer(engine::Vector2& position, int& phase) {
 }
 
 void UIGarage::update() {
-    if (engine::Input::getKeyDown(engine::KeyCode::LeftArrow)) pressLeftButton();
-    if (engine::Input::getKeyDown(engine::KeyCode::RightArrow)) pressRightButton();
     UICarSelected* c = front();
     if (!c) return;
     engine::Vector2 at;
@@ -290,7 +285,8 @@ void UIGarage::update() {
             // Only a press on the turntable itself spins it, not one on the buttons.
             const float height = static_cast<float>(engine::World::current().service<engine::Device>().screenHeight());
             engine::EventSystem* events = engine::EventSystem::current();
-            dragFromTable_ = !(events && events->isPointerOverUi({at.x, height - at.y}));
+            engine::GameObject* hit = events ? events->raycast({at.x, height - at.y}) : nullptr;
+            dragFromTable_ = !hit || hit == turntableWidget.get();
             if (dragFromTable_) {
                 pressedPosX = at.x;
                 dragging = true;

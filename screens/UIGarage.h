@@ -3,8 +3,8 @@
 // front at a time, with a box of its name and skill stars. Carts other than the shopping cart
 // are unlocked by collecting pieces from chest cards; an unlocked cart can be chosen for the
 // next run, and the play button starts a run with it. The front cart spins slowly by itself;
-// a drag spins it by hand and a flick lets it coast. The arrow buttons (or Left / Right)
-// turn the turntable to the next cart, wrapping round at the ends.
+// a drag spins it by hand and a flick lets it coast. The arrow buttons (or Left / Right with
+// the focus on the turntable) turn the turntable to the next cart, wrapping round at the ends.
 #include <vector>
 
 #include "engine/core/Vector2.h"
@@ -38,6 +38,7 @@ public:
     engine::Ref<engine::Button> playButton, useButton, leftButton, rightButton;
     engine::Ref<engine::GameObject> panelUnavailable;
     engine::Ref<engine::Text> nameText;
+    engine::Ref<engine::GameObject> turntableWidget;  // the area over the carts: drags and keys
     int radius = 20;
     int defaultAngle = 90;
     bool dragging = false;
@@ -57,7 +58,6 @@ public:
 
     void start() override;
     void onEnable() override;
-    void onDisable() override;
     void update() override;
 
     void pressLeftButton();

@@ -5,7 +5,6 @@
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -18,7 +17,6 @@
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
 #include "ride/UITutorial.h"
-#include "services/LocalAdSdk.h"
 #include "services/PlayAchievements.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
@@ -359,6 +357,3 @@ void UIWorkshopVariables::soundButton() { SSoundManager::GetInstance()->playSoun
 void UIWorkshopVariables::soundNutsButton() { SSoundManager::GetInstance()->playSoundFX(TS_BUY_NUTS); }
 void UIWorkshopVariables::soundNextButton() { SSoundManager::GetInstance()->playSoundFX(TS_NEXT_CART); }
 
-void UIWorkshopVariables::update() {
-    if (engine::Input::getKeyDown(engine::KeyCode::Escape) && !LocalAdSdk::of().showing()) BackButtonAction();
-}

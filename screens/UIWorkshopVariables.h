@@ -74,7 +74,6 @@ public:
     UIWorkshopVariables();
 
     void start() override;
-    void update() override;
 
     void SetupWorkshop();
     void moveArrows(float value);

@@ -113,7 +113,7 @@ void Take_Screenshot::lateUpdate() {
         for (auto& c : hidden_)
             if (c) c->setEnabled(true);
         hidden_.clear();
-        SNativeMethods::GetInstance()->showText(Translation::GetInstance()->getString("Shop_PhotoNone"), MT_SHORT);
+        SNativeMethods::GetInstance()->showText(Translation::GetInstance()->getString("shop_photo_none"), MT_SHORT);
         return;
     }
     capturing_ = true;
@@ -129,12 +129,12 @@ void Take_Screenshot::finishPhoto() {
     hidden_.clear();
     const Translation* tr = Translation::GetInstance();
     if (!std::filesystem::exists(capturePath_)) {
-        SNativeMethods::GetInstance()->showText(tr->getString("Shop_PhotoFailed"), MT_SHORT);
+        SNativeMethods::GetInstance()->showText(tr->getString("shop_photo_failed"), MT_SHORT);
         return;
     }
     ++photosTaken_;
     lastPhoto_ = capturePath_;
     const std::string shown = std::string(kFolder) + "/" + std::filesystem::path(capturePath_).filename().string();
-    SNativeMethods::GetInstance()->showText(withValue(tr->getString("Shop_PhotoSaved"), shown), MT_SHORT);
+    SNativeMethods::GetInstance()->showText(withValue(tr->getString("shop_photo_saved"), shown), MT_SHORT);
     PlayAchievements::of().photoTaken();
 }

@@ -141,7 +141,7 @@ TEST_F(ChestScreenTest, WithoutVideosTheVideoButtonCannotBePressed) {
 TEST_F(ChestScreenTest, OpeningAtOnceCostsTenNutsPerMinuteLeft) {
     ASSERT_TRUE(press(box(1) + "/KeyButton"));
     wait(TimeSpan::fromMinutes(91));  // 89 minutes left
-    EXPECT_EQ(textOf(box(1) + "/OpenButton/NutsButton/NutsButtonText"), "890");
+    EXPECT_EQ(textOf(box(1) + "/OpenButton/NutsButton/Text"), "890");
     save().player_nuts = 889;
     run(0.1f);
     EXPECT_FALSE(find(box(1) + "/OpenButton/NutsButton")->getComponent<engine::Button>()->isInteractable());
@@ -159,7 +159,7 @@ TEST_F(ChestScreenTest, OpeningAtOnceCostsTenNutsPerMinuteLeft) {
 TEST_F(ChestScreenTest, TwentySecondsLeftCostTen) {
     ASSERT_TRUE(press(box(0) + "/KeyButton"));
     wait(TimeSpan::fromSeconds(3600 - 20));
-    EXPECT_EQ(textOf(box(0) + "/OpenButton/NutsButton/NutsButtonText"), "10");
+    EXPECT_EQ(textOf(box(0) + "/OpenButton/NutsButton/Text"), "10");
     save().player_nuts = 15;  // the button follows the nuts at once
     run(0.1f);
     ASSERT_TRUE(press(box(0) + "/OpenButton/NutsButton"));
@@ -236,7 +236,7 @@ TEST_F(ChestScreenTest, CardsFollowTheirOddsAndCaps) {
                 EXPECT_EQ(card.pieces % 50, 0);
             }
     }
-    viewer.cardsData = {{"ui/cards/card_wood", 0, 4, false}, {"ui/cards/card_nuts", -1, 50, false}};
+    viewer.cardsData = {{"ui/cards/card_wood", 0, 4, false, ""}, {"ui/cards/card_nuts", -1, 50, false, ""}};
     save().piecesOfCar[0] = 8;
     c.OnCardTapped(0);
     EXPECT_EQ(save().piecesOfCar[0], 10) << "8 of 10 and a card of 4";

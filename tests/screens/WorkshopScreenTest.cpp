@@ -48,8 +48,8 @@ TEST_F(WorkshopScreenTest, ThePriceDecidesTheArrowTheColourAndTheButton) {
             const bool affordable = nuts >= c.price;
             EXPECT_EQ(shown(cell(c.cell) + "/Arrow"), affordable) << c.cell << " with " << nuts;
             openPanel(c.cell);
-            EXPECT_EQ(textOf(std::string(kPanel) + "BuyButton/BuyNuts"), std::to_string(c.price));
-            const engine::Color colour = find(std::string(kPanel) + "BuyButton/BuyNuts")->getComponent<engine::Text>()->color();
+            EXPECT_EQ(textOf(std::string(kPanel) + "BuyButton/Text"), std::to_string(c.price));
+            const engine::Color colour = find(std::string(kPanel) + "BuyButton/Text")->getComponent<engine::Text>()->color();
             EXPECT_FLOAT_EQ(colour.r, affordable ? 0.0f : 0.2f) << c.cell;
             EXPECT_EQ(buy().isInteractable(), affordable) << c.cell << " with " << nuts;
         }
@@ -68,7 +68,7 @@ TEST_F(WorkshopScreenTest, TheTopLevelShowsItselfWithoutABuyButton) {
     backToGrid();
     EXPECT_TRUE(shown(cell(0) + "/Arrow")) << "turbo at level 2 still offers level 3";
     openPanel(0);
-    EXPECT_EQ(textOf(std::string(kPanel) + "BuyButton/BuyNuts"), std::to_string(table().TurboLevels[3].PanelBuyNuts));
+    EXPECT_EQ(textOf(std::string(kPanel) + "BuyButton/Text"), std::to_string(table().TurboLevels[3].PanelBuyNuts));
 }
 
 TEST_F(WorkshopScreenTest, BuyingALevelTakesItsPriceRaisesTheLevelAndSaves) {
@@ -79,7 +79,7 @@ TEST_F(WorkshopScreenTest, BuyingALevelTakesItsPriceRaisesTheLevelAndSaves) {
     ASSERT_TRUE(press(std::string(kPanel) + "BuyButton"));
     EXPECT_EQ(save().turboLevel, 1);
     EXPECT_EQ(save().player_nuts, 7);
-    EXPECT_EQ(textOf("WorkShop/TopBar/Nuts/NutNumbers"), "7");
+    EXPECT_EQ(textOf("WorkShop/Nuts/Value"), "7");
     const auto& played = workshop().animationsPlayed;
     EXPECT_NE(std::find(played.begin(), played.end(), "kraki_working"), played.end());
     EXPECT_FALSE(buy().isInteractable()) << "the panel shows the next level, too dear now";
@@ -140,7 +140,7 @@ TEST_F(WorkshopScreenTest, BackGoesFromThePanelToTheGridAndFromTheGridToTheMenu)
 TEST_F(WorkshopScreenTest, KeysAloneBuyALevel) {
     save().player_nuts = table().TurboLevels[0].PanelBuyNuts;
     open("WorkShop");
-    key(engine::KeyCode::DownArrow);  // the first key takes the first cell
+    key(engine::KeyCode::DownArrow);  // the first key shows where the focus starts
     ASSERT_NE(engine::EventSystem::current()->selected(), nullptr);
     EXPECT_EQ(engine::EventSystem::current()->selected()->name(), "Cell0");
     key(engine::KeyCode::Return);
@@ -158,7 +158,7 @@ TEST_F(WorkshopScreenTest, KeysAloneBuyALevel) {
 class GarageScreenTest : public WorkshopScreenTest {
 protected:
     void showGarage() {
-        ASSERT_TRUE(press("WorkShop/TopBar/GarageTab"));
+        ASSERT_TRUE(press("WorkShop/GarageTab"));
         run(1.2f);
     }
     UIGarage& garage() { return *world.findObjectOfType<UIGarage>(); }
