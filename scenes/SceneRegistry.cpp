@@ -13,6 +13,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
+#include "scenes/AchievementsScene.h"
 #include "scenes/ChestMarketScene.h"
 #include "scenes/IntroStandIn.h"
 #include "scenes/LaunchScenes.h"
@@ -53,6 +54,7 @@ const std::vector<GameScene>& gameScenes() {
         {"PlayScene", buildPlayScene},
         {"ChestMarket", buildChestMarketScene},
         {"WorkShop", buildWorkShopScene},
+        {"Achievements", buildAchievementsScene},
         {"KitDemo", UIKit::buildDemoScene},
     };
     return scenes;
