@@ -15,7 +15,7 @@
 #include "progress/permanentVariables.h"
 #include "scenes/AchievementsScene.h"
 #include "scenes/ChestMarketScene.h"
-#include "scenes/IntroStandIn.h"
+#include "scenes/IntroScene.h"
 #include "scenes/LaunchScenes.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
@@ -49,7 +49,7 @@ std::optional<FPS::RideFigures> rideFigures() {
 const std::vector<GameScene>& gameScenes() {
     static const std::vector<GameScene> scenes = {
         {"PreIntro", buildPreIntroScene},
-        {"Intro", buildIntroStandInScene},
+        {"Intro", buildIntroScene},
         {"Loading", buildLoadingScene},
         {"PlayScene", buildPlayScene},
         {"ChestMarket", buildChestMarketScene},
