@@ -20,6 +20,7 @@
 #include "services/SAdsManager.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
+#include "services/ShopTally.h"
 
 namespace {
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
@@ -183,6 +184,7 @@ void UIChestCtrl::UseKeyWithChest(int chestIndex) {
     waitingOpen = false;
     startTimer();
     SSaveLoad::save();
+    ++ShopTally::of().chestsStarted;
     play(TS_OPEN_BUTTON);
     // The other chests' key buttons now wait for this one.
     for (int i = 0; i < kChests; ++i)
@@ -208,6 +210,7 @@ void UIChestCtrl::onVideoReward() {
     if (runningChest() < 0) return;
     setReadyTime(readyTime().addMinutes(-kVideoMinutes));
     SSaveLoad::save();
+    ++ShopTally::of().chestsSpedUpByVideo;
 }
 
 void UIChestCtrl::onVideoClosed() {
@@ -229,6 +232,8 @@ void UIChestCtrl::OpenChestNow() {
     SGamePackageSaveNew& save = record();
     if (save.player_nuts < price) return;
     save.player_nuts -= price;
+    ++ShopTally::of().chestsOpenedWithNuts;
+    ShopTally::of().nutsSpent += price;
     refreshCounters();
     setReadyTime(SGamePackageSaveNew::now());
     SSaveLoad::save();
@@ -368,7 +373,9 @@ void UIChestCtrl::OnCardTapped(int idx) {
         pieces = std::min(pieces + card.pieces, data->items[static_cast<std::size_t>(card.itemIndex)].amountToUnlock);
     }
     refreshCounters();
+    ++ShopTally::of().cardsTaken;
     if (idx != count - 1) return;
+    ++ShopTally::of().chestsOpened;
 
     openChest(running);  // closes it when shown open
     save.openingChestIndex = -1;

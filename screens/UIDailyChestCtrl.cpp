@@ -14,6 +14,7 @@
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
 #include "services/SSoundManager.h"
+#include "services/ShopTally.h"
 
 namespace {
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
@@ -147,6 +148,8 @@ void UIDailyChestCtrl::OnCardTapped(int idx) {
     engine::log::info("Card {} Tapped of {}", idx, viewer->cardsData.size());
     SGamePackageSaveNew& save = record();
     save.player_nuts += viewer->cardsData[static_cast<std::size_t>(idx)].pieces;
+    ++ShopTally::of().dailyChestsOpened;
+    ++ShopTally::of().cardsTaken;
     if (auto* n = NutCounter.get()) n->setText(engine::formatInt(save.player_nuts));
     show(dailyChest.particlesObject, false);
     show(dailyChest.ExplosionChest, false);

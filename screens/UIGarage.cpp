@@ -21,6 +21,7 @@
 #include "progress/permanentVariables.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
+#include "services/ShopTally.h"
 
 namespace {
 // Characters, not bytes: a label in Cyrillic or Japanese counts what is seen.
@@ -239,6 +240,7 @@ void UIGarage::buyCar() {
     permanentVariables::GetInstance()->setChooseCar(c->index + 1);
     SSaveLoad::save();
     actualPlayIndex = c->index + 1;
+    ++ShopTally::of().cartsChosen;
     SSoundManager::GetInstance()->playSoundFX(TS_CLICK);
     if (engine::EventSystem* events = engine::EventSystem::current())
         if (auto* play = playButton.get()) events->setSelected(&play->gameObject());

@@ -20,6 +20,7 @@
 #include "services/PlayAchievements.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
+#include "services/ShopTally.h"
 
 namespace {
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
@@ -84,13 +85,13 @@ int UIWorkshopVariables::levelOf(int cell) {
     return f ? *f : -1;
 }
 
-const WorkshopData::Levels* UIWorkshopVariables::levelsOf(int cell) const {
-    if (!_workshopData) return nullptr;
+const WorkshopData::Levels* UIWorkshopVariables::levelsOf(const WorkshopData* table, int cell) {
+    if (!table) return nullptr;
     switch (cell) {
-        case 0: return &_workshopData->TurboLevels;
-        case 1: return &_workshopData->BulletTimeLevels;
-        case 2: return &_workshopData->StartTurboLevels;
-        case 3: return &_workshopData->MagnetLevels;
+        case 0: return &table->TurboLevels;
+        case 1: return &table->BulletTimeLevels;
+        case 2: return &table->StartTurboLevels;
+        case 3: return &table->MagnetLevels;
         default: return nullptr;
     }
 }
@@ -106,11 +107,19 @@ const std::string* UIWorkshopVariables::titleOf(int cell) const {
     }
 }
 
-int UIWorkshopVariables::priceOf(int cell) const {
-    if (!_workshopData) return -1;
-    if (cell == kTuliCell) return record().runningTuli ? -1 : _workshopData->TuliData.PanelBuyNuts;
-    if (cell == kWadoCell) return record().runningWado ? -1 : _workshopData->WadoData.PanelBuyNuts;
-    const WorkshopData::Levels* levels = levelsOf(cell);
+int UIWorkshopVariables::firstAffordable(const WorkshopData* table) {
+    for (int c = 0; c < kCells; ++c) {
+        const int price = priceOf(table, c);
+        if (price >= 0 && price <= record().player_nuts) return c;
+    }
+    return -1;
+}
+
+int UIWorkshopVariables::priceOf(const WorkshopData* table, int cell) {
+    if (!table) return -1;
+    if (cell == kTuliCell) return record().runningTuli ? -1 : table->TuliData.PanelBuyNuts;
+    if (cell == kWadoCell) return record().runningWado ? -1 : table->WadoData.PanelBuyNuts;
+    const WorkshopData::Levels* levels = levelsOf(table, cell);
     if (!levels) return -1;
     const int L = levelOf(cell);
     const int top = kTopLevel[static_cast<std::size_t>(cell)];
@@ -268,6 +277,9 @@ void UIWorkshopVariables::upgradePowerUp() {
     if (auto* b = Worshop_Panel.BuyButton.get()) b->setInteractable(false);
     SGamePackageSaveNew& save = record();
     save.player_nuts -= price;
+    ShopTally& tally = ShopTally::of();
+    tally.nutsSpent += price;
+    ++(lastCellNumber >= kTuliCell ? tally.ridersBought : tally.workshopLevels);
     if (lastCellNumber == kTuliCell) {
         save.runningTuli = true;
         PlayAchievements::of().ridersOwned(false, true, save.runningWado, true);

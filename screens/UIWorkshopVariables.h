@@ -101,13 +101,17 @@ public:
     // The save record's level of a power-up cell (0-3).
     static int levelOf(int cell);
     // The price of what the cell offers now; -1 when there is nothing to buy.
-    int priceOf(int cell) const;
+    int priceOf(int cell) const { return priceOf(_workshopData, cell); }
+    static int priceOf(const WorkshopData* table, int cell);
+    // The first cell the player can pay for now; -1 when there is none.
+    static int firstAffordable(const WorkshopData* table);
     // The panel's cell opens (the grid's cell buttons call this).
     void openCell(int cell);
     bool panelShown() const;
 
 private:
-    const WorkshopData::Levels* levelsOf(int cell) const;
+    const WorkshopData::Levels* levelsOf(int cell) const { return levelsOf(_workshopData, cell); }
+    static const WorkshopData::Levels* levelsOf(const WorkshopData* table, int cell);
     const std::string* titleOf(int cell) const;
     void play(const std::string& state);
     void refreshCounters();
