@@ -104,11 +104,13 @@ void Take_Screenshot::lateUpdate() {
     engine::World& world = engine::World::current();
     if (!customPath.empty()) world.storage().createFolder(customPath);
     capturePath_ = nextFile();
-    // The photo is of the ride (or the screen), not of the buttons and messages over it.
-    for (engine::Canvas* canvas : engine::UiSystem::of(world).rootCanvases()) {
-        hidden_.emplace_back(canvas);
-        canvas->setEnabled(false);
-    }
+    // Where a camera shows the world (the ride, the garage) the photo is of the world, not of
+    // the buttons and messages over it; a screen made of UI alone is taken as it is.
+    if (engine::Camera::main())
+        for (engine::Canvas* canvas : engine::UiSystem::of(world).rootCanvases()) {
+            hidden_.emplace_back(canvas);
+            canvas->setEnabled(false);
+        }
     if (!engine::captureScreenshot(capturePath_, resolution)) {
         for (auto& c : hidden_)
             if (c) c->setEnabled(true);

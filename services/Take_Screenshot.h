@@ -1,7 +1,8 @@
 #pragma once
 // The player's photos: F12 (UtilityKeys) or a camera button that calls takePhoto() saves the next
-// frame drawn as a PNG in "Screenshots/" of the data folder, without the menus and overlays on
-// it, shows a short confirmation and counts the photo achievements. Files are numbered; the
+// frame drawn as a PNG in "Screenshots/" of the data folder (where a camera shows the world,
+// without the menus and overlays over it), shows a short confirmation and counts the photo
+// achievements. Files are numbered; the
 // next number is kept in the preferences ("ScreenshotIndex") and a file already there is
 // never overwritten.
 //

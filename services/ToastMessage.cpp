@@ -5,11 +5,12 @@
 #include "engine/scene/World.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
+#include "services/UIKit.h"
 
 ToastMessage* ToastMessage::ensure() {
     engine::World& world = engine::World::current();
     if (auto* existing = world.instance<ToastMessage>()) return existing;
-    engine::GameObject* root = engine::loadLayoutResource(world, kLayout);
+    engine::GameObject* root = UIKit::loadLayout(world, kLayout);
     if (!root) return nullptr;
     world.dontDestroyOnLoad(*root);
     ToastMessage* made = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/input/QueueInputSource.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
@@ -150,6 +151,7 @@ TEST_F(PlatformUtilitiesTest, F12SavesAPhotoWithoutTheOverlaysNumberedAndCounted
     UtilityKeys::GetInstance();
     auto& menu = world.createObject("Menu");
     menu.addComponent<engine::Canvas>();
+    world.createObject("Main Camera").addComponent<engine::Camera>();  // the ride behind the menu
     world.frame(1.0f / 60);
     std::filesystem::create_directories(data / "Screenshots");
     std::ofstream(data / "Screenshots" / "Screenshot_1.png") << "an older photo";
