@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
+#include "scenes/LayoutParts.h"
 #include "scenes/SceneRegistry.h"
 #include "services/UIKit.h"
 #include "services/LocalAdSdk.h"
@@ -25,69 +26,53 @@ namespace {
 constexpr const char* kLayout = "ui/layouts/chest_market";
 constexpr int kClockFaces = 6;
 
-// The object at `path` under `root`, or nullptr with one log line naming it.
-engine::GameObject* part(engine::GameObject& root, const std::string& path) {
-    engine::Transform* t = root.transform().find(path);
-    if (!t) {
-        engine::log::error("ChestMarket: the layout has no {}", path);
-        return nullptr;
-    }
-    return &t->gameObject();
-}
-template <class C> C* partOf(engine::GameObject& root, const std::string& path) {
-    engine::GameObject* go = part(root, path);
-    return go ? go->getComponent<C>() : nullptr;
-}
-
 void wireChest(engine::GameObject& root, UIChestCtrl::ChestCard& c, int i) {
+    const LayoutParts at(root, "ChestMarket");
     const std::string box = "List/Content/Box" + std::to_string(i);
-    c.Box = part(root, box);
-    c.particlesObject = part(root, box + "/Particles");
-    c.chestImage = partOf<engine::Image>(root, box + "/ChestImage");
+    c.Box = at.part(box);
+    c.particlesObject = at.part(box + "/Particles");
+    c.chestImage = at.partOf<engine::Image>(box + "/ChestImage");
     c.chestClose = "ui/chests/chest" + std::to_string(i) + "_closed";
     c.chestOpen = "ui/chests/chest" + std::to_string(i) + "_open";
-    c.CardNumbers = partOf<engine::Text>(root, box + "/Cards/CardNumbers");
-    c.Title = partOf<engine::Text>(root, box + "/Title");
-    c.TimeObject = part(root, box + "/TimeObject");
-    c.Timer = partOf<engine::Text>(root, box + "/TimeObject/Timer");
-    c.keyButton = part(root, box + "/KeyButton");
-    c.OpenButton = part(root, box + "/OpenButton");
-    c.VideoButton = partOf<engine::Button>(root, box + "/OpenButton/VideoButton");
-    c.NutsButton = partOf<engine::Button>(root, box + "/OpenButton/NutsButton");
-    c.NutsButtonText = partOf<engine::Text>(root, box + "/OpenButton/NutsButton/Text");
-    c.Shadow = partOf<engine::Image>(root, box + "/Shadow");
-    c.ShadowText = partOf<engine::Text>(root, box + "/Shadow/ShadowText");
-    c.Clock = partOf<engine::Image>(root, box + "/Clock");
-    c.NoKeysMsg = part(root, box + "/NoKeysMsg");
-    c.ExplosionChest = part(root, box + "/Explosion");
+    c.CardNumbers = at.partOf<engine::Text>(box + "/Cards/CardNumbers");
+    c.Title = at.partOf<engine::Text>(box + "/Title");
+    c.TimeObject = at.part(box + "/TimeObject");
+    c.Timer = at.partOf<engine::Text>(box + "/TimeObject/Timer");
+    c.keyButton = at.part(box + "/KeyButton");
+    c.OpenButton = at.part(box + "/OpenButton");
+    c.VideoButton = at.partOf<engine::Button>(box + "/OpenButton/VideoButton");
+    c.NutsButton = at.partOf<engine::Button>(box + "/OpenButton/NutsButton");
+    c.NutsButtonText = at.partOf<engine::Text>(box + "/OpenButton/NutsButton/Text");
+    c.Shadow = at.partOf<engine::Image>(box + "/Shadow");
+    c.ShadowText = at.partOf<engine::Text>(box + "/Shadow/ShadowText");
+    c.Clock = at.partOf<engine::Image>(box + "/Clock");
+    c.NoKeysMsg = at.part(box + "/NoKeysMsg");
+    c.ExplosionChest = at.part(box + "/Explosion");
 }
 
 void wireViewer(engine::GameObject& root, CardManager& viewer) {
-    viewer.Back = part(root, "CardViewer/Card/Back");
-    viewer.Face = part(root, "CardViewer/Card/Face");
-    viewer.CardButton = partOf<engine::Button>(root, "CardViewer/Card");
-    viewer.BackImage = partOf<engine::Image>(root, "CardViewer/Card/Back/BackImage");
-    viewer.FaceImage = partOf<engine::Image>(root, "CardViewer/Card/Face/FaceImage");
-    viewer.piecesLeft = partOf<engine::Text>(root, "CardViewer/Card/Face/PiecesLeft");
-    viewer.piecesRight = partOf<engine::Text>(root, "CardViewer/Card/Face/PiecesRight");
-    viewer.cardTitle = partOf<engine::Text>(root, "CardViewer/CardTitle");
+    const LayoutParts at(root, "ChestMarket");
+    viewer.Back = at.part("CardViewer/Card/Back");
+    viewer.Face = at.part("CardViewer/Card/Face");
+    viewer.CardButton = at.partOf<engine::Button>("CardViewer/Card");
+    viewer.BackImage = at.partOf<engine::Image>("CardViewer/Card/Back/BackImage");
+    viewer.FaceImage = at.partOf<engine::Image>("CardViewer/Card/Face/FaceImage");
+    viewer.piecesLeft = at.partOf<engine::Text>("CardViewer/Card/Face/PiecesLeft");
+    viewer.piecesRight = at.partOf<engine::Text>("CardViewer/Card/Face/PiecesRight");
+    viewer.cardTitle = at.partOf<engine::Text>("CardViewer/CardTitle");
 }
 
 }  // namespace
 
 void buildChestMarketScene(engine::World& world) {
-    startLongLivedServices();
-    engine::Time::setTargetFrameRate(30);
-    engine::GameObject* root = UIKit::loadLayout(world, kLayout);
-    if (!root) {
-        engine::log::error("ChestMarket: no layout at {}; the screen is empty", kLayout);
-        return;
-    }
+    engine::GameObject* root = loadScreenLayout(world, kLayout, "ChestMarket");
+    if (!root) return;
+    const LayoutParts at(*root, "ChestMarket");
     UIChestCtrl* controller = nullptr;
     UIDailyChestCtrl* dailyController = nullptr;
     world.build([&] {
         root->addComponent<UIChestTracker>();
-        engine::GameObject* viewerObject = part(*root, "CardViewer");
+        engine::GameObject* viewerObject = at.part("CardViewer");
         CardManager* viewer = viewerObject ? &viewerObject->addComponent<CardManager>() : nullptr;
         if (viewer) wireViewer(*root, *viewer);
 
@@ -95,25 +80,25 @@ void buildChestMarketScene(engine::World& world) {
         controller = &chests;
         for (int i = 0; i < UIChestCtrl::kChests; ++i) wireChest(*root, chests.chests[static_cast<std::size_t>(i)], i);
         for (int f = 0; f < kClockFaces; ++f) chests.clockImages.push_back("ui/shop/clock_" + std::to_string(f));
-        chests.ensureVisible = partOf<engine::ScrollList>(*root, "List");
+        chests.ensureVisible = at.partOf<engine::ScrollList>("List");
         chests.cardMng = viewer;
-        chests.KeyCounter = partOf<engine::Text>(*root, "Keys/Value");
-        chests.NutCounter = partOf<engine::Text>(*root, "Nuts/Value");
+        chests.KeyCounter = at.partOf<engine::Text>("Keys/Value");
+        chests.NutCounter = at.partOf<engine::Text>("Nuts/Value");
 
-        if (engine::GameObject* dailyObject = part(*root, "Daily")) {
+        if (engine::GameObject* dailyObject = at.part("Daily")) {
             auto& daily = dailyObject->addComponent<UIDailyChestCtrl>();
             dailyController = &daily;
             UIDailyChestCtrl::DailyChestCard& d = daily.dailyChest;
             d.Box = dailyObject;
-            d.particlesObject = part(*root, "Daily/Particles");
-            d.chestImage = partOf<engine::Image>(*root, "Daily/ChestImage");
+            d.particlesObject = at.part("Daily/Particles");
+            d.chestImage = at.partOf<engine::Image>("Daily/ChestImage");
             d.chestClose = "ui/chests/daily_closed";
             d.chestOpen = "ui/chests/daily_open";
-            d.CardNumbers = partOf<engine::Text>(*root, "Daily/Reward/CardNumbers");
-            d.Title = partOf<engine::Text>(*root, "Daily/Title");
-            d.Timer = partOf<engine::Text>(*root, "Daily/TimeObject/Timer");
-            d.TimeObject = part(*root, "Daily/TimeObject");
-            d.ExplosionChest = part(*root, "Daily/Explosion");
+            d.CardNumbers = at.partOf<engine::Text>("Daily/Reward/CardNumbers");
+            d.Title = at.partOf<engine::Text>("Daily/Title");
+            d.Timer = at.partOf<engine::Text>("Daily/TimeObject/Timer");
+            d.TimeObject = at.part("Daily/TimeObject");
+            d.ExplosionChest = at.part("Daily/Explosion");
             daily.NutCounter = chests.NutCounter;
             daily.cardMng = viewer;
         }
@@ -127,5 +112,5 @@ void buildChestMarketScene(engine::World& world) {
         [chests, daily] {
             if (chests && !chests->dealing() && !(daily && daily->dealing())) chests->GoBack();
         },
-        part(*root, "Daily/ChestImage"));
+        at.part("Daily/ChestImage"));
 }

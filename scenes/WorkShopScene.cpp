@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "progress/Translation.h"
 #include "progress/WorkshopData.h"
+#include "scenes/LayoutParts.h"
 #include "scenes/SceneRegistry.h"
 #include "screens/UICarSelected.h"
 #include "screens/UIGarage.h"
@@ -83,19 +84,6 @@ GarageValues loadGarage(engine::World& world) {
     return values;
 }
 
-engine::GameObject* part(engine::GameObject& root, const std::string& path) {
-    engine::Transform* t = root.transform().find(path);
-    if (!t) {
-        engine::log::error("WorkShop: the layout has no {}", path);
-        return nullptr;
-    }
-    return &t->gameObject();
-}
-template <class C> C* partOf(engine::GameObject& root, const std::string& path) {
-    engine::GameObject* go = part(root, path);
-    return go ? go->getComponent<C>() : nullptr;
-}
-
 // The turntable: a camera and the cart models on a ring, shown with the garage.
 engine::GameObject& buildTurntable(engine::World& world, const GarageValues& values, UIGarage& garage) {
     auto& container = world.createObject("GarageCarsContainer");
@@ -133,71 +121,73 @@ engine::GameObject& buildTurntable(engine::World& world, const GarageValues& val
 }
 
 void wireWorkshop(engine::GameObject& root, UIWorkshopVariables& w) {
-    w.Workshop_NutNumbers = partOf<engine::Text>(root, "Nuts/Value");
-    w.Workshop_KeyNumbers = partOf<engine::Text>(root, "Keys/Value");
+    const LayoutParts at(root, "WorkShop");
+    w.Workshop_NutNumbers = at.partOf<engine::Text>("Nuts/Value");
+    w.Workshop_KeyNumbers = at.partOf<engine::Text>("Keys/Value");
     for (int c = 0; c < 4; ++c) {
         const std::string cell = "WorkshopContainer/Grid/Cell" + std::to_string(c);
         auto& item = w.Workshop_Item[static_cast<std::size_t>(c)];
-        item.Background = partOf<engine::Image>(root, cell + "/Background");
-        item.Start = partOf<engine::Image>(root, cell + "/Start");
-        item.Arrow = partOf<engine::Image>(root, cell + "/Arrow");
+        item.Background = at.partOf<engine::Image>(cell + "/Background");
+        item.Start = at.partOf<engine::Image>(cell + "/Start");
+        item.Arrow = at.partOf<engine::Image>(cell + "/Arrow");
     }
     for (int c = 0; c < UIWorkshopVariables::kCells; ++c)
-        w.cellButtons[static_cast<std::size_t>(c)] = part(root, "WorkshopContainer/Grid/Cell" + std::to_string(c));
-    w.TuliTick = part(root, "WorkshopContainer/Grid/Cell4/Tick");
-    w.TuliArrow = part(root, "WorkshopContainer/Grid/Cell4/Arrow");
-    w.WadoTick = part(root, "WorkshopContainer/Grid/Cell5/Tick");
-    w.WadoArrow = part(root, "WorkshopContainer/Grid/Cell5/Arrow");
+        w.cellButtons[static_cast<std::size_t>(c)] = at.part("WorkshopContainer/Grid/Cell" + std::to_string(c));
+    w.TuliTick = at.part("WorkshopContainer/Grid/Cell4/Tick");
+    w.TuliArrow = at.part("WorkshopContainer/Grid/Cell4/Arrow");
+    w.WadoTick = at.part("WorkshopContainer/Grid/Cell5/Tick");
+    w.WadoArrow = at.part("WorkshopContainer/Grid/Cell5/Arrow");
     // The riders' cells show their own pictures whatever they cost, and every cell its name.
-    if (auto* bg = partOf<engine::Image>(root, "WorkshopContainer/Grid/Cell4/Background")) bg->setSprite("ui/workshop/tuli_grid");
-    if (auto* bg = partOf<engine::Image>(root, "WorkshopContainer/Grid/Cell5/Background")) bg->setSprite("ui/workshop/wado_grid");
+    if (auto* bg = at.partOf<engine::Image>("WorkshopContainer/Grid/Cell4/Background")) bg->setSprite("ui/workshop/tuli_grid");
+    if (auto* bg = at.partOf<engine::Image>("WorkshopContainer/Grid/Cell5/Background")) bg->setSprite("ui/workshop/wado_grid");
     if (const WorkshopData* table = WorkshopData::Load()) {
         const std::string* names[UIWorkshopVariables::kCells] = {&table->TurboTitle, &table->BulletTimeTitle,
                                                                  &table->StartTurboTitle, &table->MagnetTitle,
                                                                  &table->TuliData.Title, &table->WadoData.Title};
         for (int c = 0; c < UIWorkshopVariables::kCells; ++c)
-            if (auto* t = partOf<engine::Text>(root, "WorkshopContainer/Grid/Cell" + std::to_string(c) + "/Name"))
+            if (auto* t = at.partOf<engine::Text>("WorkshopContainer/Grid/Cell" + std::to_string(c) + "/Name"))
                 t->setText(Translation::GetInstance()->getString(*names[c]));
     }
     const std::string panel = "WorkshopContainer/Panel";
     auto& p = w.Worshop_Panel;
-    p.Title = partOf<engine::Text>(root, panel + "/Title");
-    p.PowerImage = partOf<engine::Image>(root, panel + "/PowerImage");
-    p.CharacterImage = partOf<engine::Image>(root, panel + "/CharacterImage");
-    p.TimerImage = partOf<engine::Image>(root, panel + "/TimerImage");
-    p.Description = partOf<engine::Text>(root, panel + "/Description");
-    p.StartImage = partOf<engine::Image>(root, panel + "/StartImage");
-    p.BuyNuts = partOf<engine::Text>(root, panel + "/BuyButton/Text");
-    p.BuyButton = partOf<engine::Button>(root, panel + "/BuyButton");
-    p.Character = part(root, panel + "/Character");
-    w.panelBackButton = part(root, panel + "/PanelBack");
-    w._WorkshopGrid = part(root, "WorkshopContainer/Grid");
-    w._WorkshopPanel = part(root, panel);
-    w.WorkshopContainer = part(root, "WorkshopContainer");
-    w.CarsContainer = part(root, "CarsContainer");
-    w.BackgroundWorkshop = part(root, "BackgroundWorkshop");
-    w.BackgroundCarsContainer = part(root, "BackgroundCarsContainer");
-    w.kraki = part(root, "WorkshopContainer/Kraki");
-    w.tuli = part(root, "WorkshopContainer/Tuli");
-    w.wado = part(root, "WorkshopContainer/Wado");
+    p.Title = at.partOf<engine::Text>(panel + "/Title");
+    p.PowerImage = at.partOf<engine::Image>(panel + "/PowerImage");
+    p.CharacterImage = at.partOf<engine::Image>(panel + "/CharacterImage");
+    p.TimerImage = at.partOf<engine::Image>(panel + "/TimerImage");
+    p.Description = at.partOf<engine::Text>(panel + "/Description");
+    p.StartImage = at.partOf<engine::Image>(panel + "/StartImage");
+    p.BuyNuts = at.partOf<engine::Text>(panel + "/BuyButton/Text");
+    p.BuyButton = at.partOf<engine::Button>(panel + "/BuyButton");
+    p.Character = at.part(panel + "/Character");
+    w.panelBackButton = at.part(panel + "/PanelBack");
+    w._WorkshopGrid = at.part("WorkshopContainer/Grid");
+    w._WorkshopPanel = at.part(panel);
+    w.WorkshopContainer = at.part("WorkshopContainer");
+    w.CarsContainer = at.part("CarsContainer");
+    w.BackgroundWorkshop = at.part("BackgroundWorkshop");
+    w.BackgroundCarsContainer = at.part("BackgroundCarsContainer");
+    w.kraki = at.part("WorkshopContainer/Kraki");
+    w.tuli = at.part("WorkshopContainer/Tuli");
+    w.wado = at.part("WorkshopContainer/Wado");
 }
 
 void wireGarage(engine::GameObject& root, UIGarage& g) {
-    g.skillBox = part(root, "CarsContainer/SkillBox");
-    g.skillBoxGroup = partOf<engine::CanvasGroup>(root, "CarsContainer/SkillBox");
-    g.progressBar = part(root, "CarsContainer/SkillBox/ProgressBar");
-    g.bar = partOf<engine::RectTransform>(root, "CarsContainer/SkillBox/ProgressBar/Track/Bar");
-    g.percentageValue = partOf<engine::Text>(root, "CarsContainer/SkillBox/ProgressBar/Value");
-    g.nameText = partOf<engine::Text>(root, "CarsContainer/SkillBox/name/Text");
-    g.playButton = partOf<engine::Button>(root, "CarsContainer/Play");
-    g.useButton = partOf<engine::Button>(root, "CarsContainer/Use");
-    g.leftButton = partOf<engine::Button>(root, "CarsContainer/Left");
-    g.rightButton = partOf<engine::Button>(root, "CarsContainer/Right");
-    g.panelUnavailable = part(root, "CarsContainer/Unavailable");
-    if (engine::GameObject* table = part(root, "CarsContainer/Turntable")) {
+    const LayoutParts at(root, "WorkShop");
+    g.skillBox = at.part("CarsContainer/SkillBox");
+    g.skillBoxGroup = at.partOf<engine::CanvasGroup>("CarsContainer/SkillBox");
+    g.progressBar = at.part("CarsContainer/SkillBox/ProgressBar");
+    g.bar = at.partOf<engine::RectTransform>("CarsContainer/SkillBox/ProgressBar/Track/Bar");
+    g.percentageValue = at.partOf<engine::Text>("CarsContainer/SkillBox/ProgressBar/Value");
+    g.nameText = at.partOf<engine::Text>("CarsContainer/SkillBox/name/Text");
+    g.playButton = at.partOf<engine::Button>("CarsContainer/Play");
+    g.useButton = at.partOf<engine::Button>("CarsContainer/Use");
+    g.leftButton = at.partOf<engine::Button>("CarsContainer/Left");
+    g.rightButton = at.partOf<engine::Button>("CarsContainer/Right");
+    g.panelUnavailable = at.part("CarsContainer/Unavailable");
+    if (engine::GameObject* table = at.part("CarsContainer/Turntable")) {
         auto& widget = table->addComponent<UITurntable>();
         widget.garage = &g;
-        if (engine::GameObject* ring = part(root, "CarsContainer/Turntable/Focus"))
+        if (engine::GameObject* ring = at.part("CarsContainer/Turntable/Focus"))
             widget.focusGraphic = ring->getComponent<engine::Image>();
         g.turntableWidget = table;
     }
@@ -206,20 +196,16 @@ void wireGarage(engine::GameObject& root, UIGarage& g) {
 }  // namespace
 
 void buildWorkShopScene(engine::World& world) {
-    startLongLivedServices();
-    engine::Time::setTargetFrameRate(30);
-    engine::GameObject* root = UIKit::loadLayout(world, kLayout);
-    if (!root) {
-        engine::log::error("WorkShop: no layout at {}; the screen is empty", kLayout);
-        return;
-    }
+    engine::GameObject* root = loadScreenLayout(world, kLayout, "WorkShop");
+    if (!root) return;
+    const LayoutParts at(*root, "WorkShop");
     const GarageValues values = loadGarage(world);
     UIWorkshopVariables* controller = nullptr;
     world.build([&] {
         auto& workshop = root->addComponent<UIWorkshopVariables>();
         controller = &workshop;
         wireWorkshop(*root, workshop);
-        if (engine::GameObject* carsUi = part(*root, "CarsContainer")) {
+        if (engine::GameObject* carsUi = at.part("CarsContainer")) {
             auto& garage = carsUi->addComponent<UIGarage>();
             wireGarage(*root, garage);
             engine::GameObject& turntable = buildTurntable(world, values, garage);
@@ -233,5 +219,5 @@ void buildWorkShopScene(engine::World& world) {
         [workshop] {
             if (workshop) workshop->BackButtonAction();
         },
-        part(*root, "WorkshopContainer/Grid/Cell0"));
+        at.part("WorkshopContainer/Grid/Cell0"));
 }

@@ -16,23 +16,19 @@
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
 #include "ride/UITutorial.h"
+#include "screens/ScreenWidgets.h"
 #include "services/LocalAdSdk.h"
 #include "services/SAdsManager.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
 #include "services/ShopTally.h"
 
+using widgets::setSprite;
+using widgets::setText;
+using widgets::show;
+
 namespace {
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
-void show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-template <class C> void show(const engine::Ref<C>& c, bool on) {
-    if (auto* p = c.get()) p->gameObject().setActive(on);
-}
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (auto* p = t.get()) p->setText(s);
-}
 void play(TypeSound s) { SSoundManager::GetInstance()->playSoundFX(s); }
 engine::TweenSystem& tweens() { return engine::TweenSystem::of(engine::World::current()); }
 

@@ -13,17 +13,16 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
+#include "screens/ScreenWidgets.h"
 #include "services/SSoundManager.h"
 #include "services/ShopTally.h"
 
+using widgets::setSprite;
+using widgets::setText;
+using widgets::show;
+
 namespace {
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
-void show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (auto* p = t.get()) p->setText(s);
-}
 void play(TypeSound s) { SSoundManager::GetInstance()->playSoundFX(s); }
 }  // namespace
 

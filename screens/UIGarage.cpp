@@ -19,9 +19,14 @@
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
+#include "screens/ScreenWidgets.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
 #include "services/ShopTally.h"
+
+using widgets::setSprite;
+using widgets::setText;
+using widgets::show;
 
 namespace {
 // Characters, not bytes: a label in Cyrillic or Japanese counts what is seen.
@@ -30,12 +35,6 @@ int characters(const std::string& s) {
 }
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
 engine::TweenSystem& tweens() { return engine::TweenSystem::of(engine::World::current()); }
-void show(engine::GameObject* go, bool on) {
-    if (go) go->setActive(on);
-}
-template <class C> void show(const engine::Ref<C>& c, bool on) {
-    if (auto* p = c.get()) p->gameObject().setActive(on);
-}
 constexpr float kTurnSeconds = 1;
 constexpr float kBoxSeconds = 0.5f;
 }  // namespace
@@ -161,18 +160,18 @@ void UIGarage::ShowInfo() {
     if (!c) return;
     show(useButton, false);
     show(playButton, false);
-    show(panelUnavailable.get(), false);
+    show(panelUnavailable, false);
     const bool chosen = c->index + 1 == actualPlayIndex;
     if (c->amountToUnlock <= 0) {
-        show(progressBar.get(), false);
+        show(progressBar, false);
         show(chosen ? playButton : useButton, true);
     } else {
         if (auto* t = percentageValue.get())
             t->setText(engine::formatInt(c->actualAmount) + "/" + engine::formatInt(c->amountToUnlock));
-        show(progressBar.get(), true);
+        show(progressBar, true);
         showProgressBar(std::clamp(static_cast<float>(c->actualAmount) / static_cast<float>(c->amountToUnlock), 0.0f, 1.0f));
         if (c->actualAmount < c->amountToUnlock)
-            show(panelUnavailable.get(), true);
+            show(panelUnavailable, true);
         else
             show(chosen ? playButton : useButton, true);
     }

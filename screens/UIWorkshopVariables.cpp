@@ -17,22 +17,18 @@
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
 #include "ride/UITutorial.h"
+#include "screens/ScreenWidgets.h"
 #include "services/PlayAchievements.h"
 #include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
 #include "services/ShopTally.h"
 
+using widgets::setSprite;
+using widgets::setText;
+using widgets::show;
+
 namespace {
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
-void show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-template <class C> void show(const engine::Ref<C>& c, bool on) {
-    if (auto* p = c.get()) p->gameObject().setActive(on);
-}
-void sprite(const engine::Ref<engine::Image>& i, const std::string& name) {
-    if (auto* p = i.get()) p->setSprite(name);
-}
 int* levelField(int cell) {
     SGamePackageSaveNew& s = record();
     switch (cell) {
@@ -190,8 +186,8 @@ void UIWorkshopVariables::SetupWorkshop() {
         WorkshopItem& item = Workshop_Item[static_cast<std::size_t>(c)];
         const int shown = L < top ? L + 1 : top;
         const WorkshopData::WorkshopLevel& entry = levels[static_cast<std::size_t>(shown)];
-        sprite(item.Background, entry.GridBackground);
-        sprite(item.Start, entry.GridStart);
+        setSprite(item.Background, entry.GridBackground);
+        setSprite(item.Start, entry.GridStart);
         show(item.Arrow, L < top && n >= entry.PanelBuyNuts);
     }
 }
@@ -228,7 +224,7 @@ void UIWorkshopVariables::SetupWorkshopPanel(int gridCellNumber) {
         show(p.PowerImage, false);
         show(p.TimerImage, false);
         show(p.StartImage, false);
-        sprite(p.CharacterImage, rider.PanelPowerImage);
+        setSprite(p.CharacterImage, rider.PanelPowerImage);
         if (auto* t = p.Description.get()) tr->getString(*t, rider.PanelDescription);
         price = rider.PanelBuyNuts;
         show(p.BuyButton, !(isTuli ? record().runningTuli : record().runningWado));
@@ -240,10 +236,10 @@ void UIWorkshopVariables::SetupWorkshopPanel(int gridCellNumber) {
         const WorkshopData::WorkshopLevel& entry = (*levelsOf(gridCellNumber))[static_cast<std::size_t>(k)];
         if (auto* t = p.Title.get()) tr->getString(*t, *titleOf(gridCellNumber));
         if (auto* t = p.Description.get()) tr->getString(*t, entry.PanelDescription);
-        sprite(p.PowerImage, entry.PanelPowerImage);
+        setSprite(p.PowerImage, entry.PanelPowerImage);
         show(p.CharacterImage, false);
-        sprite(p.TimerImage, entry.PanelTimerImage);
-        sprite(p.StartImage, entry.PanelStart);
+        setSprite(p.TimerImage, entry.PanelTimerImage);
+        setSprite(p.StartImage, entry.PanelStart);
         price = entry.PanelBuyNuts;
         show(p.BuyButton, L < top);
     } else {
