@@ -32,7 +32,14 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     engine::log::ScopedCapture log(false);
     AppRun run = runApp(headless(data, {"--autoplay", "--scene", "PreIntro", "--seconds", "400"}));
     ASSERT_EQ(run.exitCode, 0) << run.error;
-    const Names& entered = run.summary.scenes;
+    // The spending screens come in between as the bot finds something to do there, each
+    // visit a way from the menu and back to it.
+    Names entered;
+    for (const std::string& n : run.summary.scenes) {
+        if (n == "ChestMarket" || n == "WorkShop") continue;
+        if (n == "Intro" && !entered.empty() && entered.back() == "Intro") continue;
+        entered.push_back(n);
+    }
     ASSERT_GE(entered.size(), 7u);
     EXPECT_EQ(Names(entered.begin(), entered.begin() + 7),
               (Names{"PreIntro", "Intro", "Loading", "PlayScene", "Intro", "Loading", "PlayScene"}));
@@ -45,7 +52,7 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     nlohmann::json j = nlohmann::json::parse(run.summary.toJson());
     EXPECT_EQ(j["scenes"]["counts"]["PreIntro"], 1);
     EXPECT_EQ(j["scenes"]["counts"]["PlayScene"], run.summary.rides);
-    EXPECT_EQ(j["scenes"]["entered"].size(), entered.size());
+    EXPECT_EQ(j["scenes"]["entered"].size(), run.summary.scenes.size());
     EXPECT_EQ(j["rides"], run.summary.rides);
 }
 
