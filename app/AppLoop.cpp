@@ -12,6 +12,7 @@
 #include "app/ScreenBot.h"
 #include "app/UiInputRouter.h"
 #include "app/UiScript.h"
+#include "app/WindowIcon.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/headless/NullRenderer.h"
 #include "engine/backend/openal/OpenALAudioDevice.h"
@@ -147,6 +148,7 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     } else {
         engine::sdl::WindowOptions wo;
         wo.title = "Kipu";
+        wo.icon = gameWindowIcon(world);
         wo.width = cl.windowWidth;
         wo.height = cl.windowHeight;
         wo.fullscreen = cl.fullscreen;
