@@ -41,6 +41,7 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     for (std::size_t i = 1; i < entered.size(); ++i) EXPECT_EQ(entered[i], round[(i - 1) % 3]) << i;
     EXPECT_GE(run.summary.rides, 2);
     EXPECT_EQ(run.summary.frames, 400 * 60);
+    EXPECT_GT(run.summary.distance, 100) << "the figures are the last ride's, wherever the run ended";
 
     nlohmann::json j = nlohmann::json::parse(run.summary.toJson());
     EXPECT_EQ(j["scenes"]["counts"]["PreIntro"], 1);
