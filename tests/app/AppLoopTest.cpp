@@ -50,6 +50,22 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     EXPECT_EQ(j["rides"], run.summary.rides);
 }
 
+// The bot works the menus only through input: its recorded touches, replayed without it,
+// press the same buttons and end in the same state.
+TEST(AppLoop, ARecordedRunThroughTheScreensReplaysToTheSameEnd) {
+    TempFolder a, b;
+    engine::log::ScopedCapture log(false);
+    const std::string file = (a / "run.rec").string();
+    AppRun recorded = runApp(headless(a, {"--autoplay", "--scene", "PreIntro", "--seed", "4", "--seconds", "200", "--record", file}));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
+    ASSERT_GE(recorded.summary.rides, 2);
+    AppRun replayed = runApp(headless(b, {"--scene", "PreIntro", "--seed", "4", "--replay", file}));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.error;
+    EXPECT_EQ(replayed.summary.input, "replay");
+    EXPECT_EQ(replayed.summary.scenes, recorded.summary.scenes);
+    EXPECT_EQ(replayed.summary.stateHash, recorded.summary.stateHash);
+}
+
 TEST(AppLoop, HeadlessStartsAtTheRideAndAWindowAtTheLaunch) {
     EXPECT_EQ(startSceneFor(CommandLine::parse({"--headless"}), false), "PlayScene");
     EXPECT_EQ(startSceneFor(CommandLine::parse({}), true), "PreIntro");
