@@ -7,6 +7,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
+#include "scenes/CreditsScene.h"
 #include "scenes/IntroScene.h"
 #include "scenes/LaunchScenes.h"
 #include "scenes/LoadingScene.h"
@@ -24,6 +25,7 @@ const std::vector<GameScene>& gameScenes() {
         {"Intro", buildIntroScene},
         {"Loading", buildLoadingScene},
         {"PlayScene", buildPlayScene},
+        {"Credits", buildCreditsScene},
         {"KitDemo", UIKit::buildDemoScene},
     };
     return scenes;

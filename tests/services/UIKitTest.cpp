@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RideOverlay.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputSystem.h"
@@ -73,6 +74,14 @@ TEST_F(UIKitTest, TextsAreTranslationsAndFollowALanguageChange) {
     UIKit::retranslate(*root);
     EXPECT_EQ(textOf(root, "Play/Text"), "Jugar");
     EXPECT_EQ(textOf(root, "Hint"), "¡Pulsa Jugar para correr!");  // a closed part too
+}
+
+TEST_F(UIKitTest, PlaceholdersAreFilledAndTheRidesCornerLabelIsInThePlayersLanguage) {
+    EXPECT_EQ(UIKit::format("{0} of {1}, {0}", {"3", "5"}), "3 of 5, 3");
+    EXPECT_EQ(UIKit::format("no marks", {"3"}), "no marks");
+    EXPECT_EQ(RideOverlay::text(12, 4, 30), "12 m\n4 nuts\naliens 30 m behind");
+    SGamePackageSaveNew::GetInstance()->setLanguage(10);  // Russian
+    EXPECT_EQ(RideOverlay::text(12, 4, -1, true), "12 м\nГайки: 4\nпойман пришельцами");
 }
 
 TEST_F(UIKitTest, KeysMoveAVisibleFocusPressAndGoBack) {
