@@ -19,5 +19,4 @@ public:
     void start() override;
     void onDrag(float pointerX);
     void onEndDrag(float pointerX);
-
 };

@@ -30,8 +30,8 @@
 #include "services/UIKit.h"
 #include "tests/engine/platform/TempFolder.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/services/ScreenDriver.h"
 
-using engine::InputEvent;
 using engine::KeyCode;
 
 namespace {
@@ -93,11 +93,8 @@ TEST(ScreenKeyLogic, ThePlaySceneShowsTheInterludeAndItsAnimationEndsIt) {
 TEST(Credits, TheCreditsRollAndBackReturnsToTheMenu) {
     TempFolder data;
     engine::World world;
+    ScreenDriver driver(world, 1280, 720);
     world.storage().setFolder(data.path());
-    world.service<engine::Device>().setScreenSize(1280, 720);
-    auto queue = std::make_unique<engine::QueueInputSource>();
-    auto* keys = queue.get();
-    engine::InputSystem::of(world).setSource(std::move(queue));
     registerGameScenes(world);
     SScenesManager::GetInstance()->PushScene(SN_INTRO);
     frames(world, 2);
@@ -110,8 +107,7 @@ TEST(Credits, TheCreditsRollAndBackReturnsToTheMenu) {
     const float rollStart = UIKit::child(canvas, "Viewport/Roll")->transform().localPosition().y;
     frames(world, 120);
     EXPECT_GT(UIKit::child(canvas, "Viewport/Roll")->transform().localPosition().y, rollStart + 50);  // it rolls
-    keys->push(InputEvent::keyDown(KeyCode::Escape));
-    frames(world, 2);
+    driver.key(KeyCode::Escape);
     EXPECT_EQ(SScenesManager::GetInstance()->getCurrentScene(), "Intro");
     EXPECT_NE(engine::GameObject::Find("UI/Canvas/Play"), nullptr);
 }

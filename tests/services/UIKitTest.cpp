@@ -27,8 +27,8 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "services/UIKit.h"
 #include "services/UINavigator.h"
+#include "tests/services/ScreenDriver.h"
 
-using engine::InputEvent;
 using engine::KeyCode;
 
 namespace {
@@ -36,21 +36,9 @@ namespace {
 class UIKitTest : public ::testing::Test {
 protected:
     engine::World world;
-    engine::QueueInputSource* keys = nullptr;
+    ScreenDriver driver{world, 1280, 720};
 
-    UIKitTest() {
-        world.service<engine::Device>().setScreenSize(1280, 720);
-        world.service<engine::Device>().setLanguage(engine::SystemLanguage::English);
-        auto queue = std::make_unique<engine::QueueInputSource>();
-        keys = queue.get();
-        engine::InputSystem::of(world).setSource(std::move(queue));
-    }
-    void press(KeyCode k) {
-        keys->push(InputEvent::keyDown(k));
-        world.frame(1.0f / 60);
-        keys->push(InputEvent::keyUp(k));
-        world.frame(1.0f / 60);
-    }
+    void press(KeyCode k) { driver.key(k); }
     // A small screen of the kit: two buttons one above the other, and a label.
     engine::GameObject* screen() {
         return UIKit::loadLayoutText(world, R"({ "name": "Menu", "use": "screen", "children": [
