@@ -91,7 +91,7 @@ TEST_F(MainMenu, PlayGoesToTheLoadingScreen) {
     EXPECT_NE(std::find(stack.begin(), stack.end(), "Loading"), stack.end());
 }
 
-TEST_F(MainMenu, APopupOpensWithItsAnimationAndTheBackKeyClosesTheOneThePartsOrderSays) {
+TEST_F(MainMenu, APopupOpensWithItsAnimationAndTheBackKeyClosesOptionsBeforeQuests) {
     open();
     EXPECT_FLOAT_EQ(scaleOf("Root/QuestPopup"), 0);
     tap("Root/MainMenu/Buttons/Quests");
