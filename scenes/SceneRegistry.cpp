@@ -15,6 +15,7 @@
 #include "progress/permanentVariables.h"
 #include "scenes/AchievementsScene.h"
 #include "scenes/ChestMarketScene.h"
+#include "scenes/CreditsScene.h"
 #include "scenes/IntroScene.h"
 #include "scenes/LaunchScenes.h"
 #include "scenes/LoadingScene.h"
@@ -55,6 +56,7 @@ const std::vector<GameScene>& gameScenes() {
         {"ChestMarket", buildChestMarketScene},
         {"WorkShop", buildWorkShopScene},
         {"Achievements", buildAchievementsScene},
+        {"Credits", buildCreditsScene},
         {"KitDemo", UIKit::buildDemoScene},
     };
     return scenes;

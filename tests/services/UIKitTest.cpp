@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RideOverlay.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputSystem.h"
@@ -25,8 +26,8 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "services/UIKit.h"
 #include "services/UINavigator.h"
+#include "tests/services/ScreenDriver.h"
 
-using engine::InputEvent;
 using engine::KeyCode;
 
 namespace {
@@ -53,21 +54,9 @@ std::vector<std::string> stringsUnder(const std::filesystem::path& file, const s
 class UIKitTest : public ::testing::Test {
 protected:
     engine::World world;
-    engine::QueueInputSource* keys = nullptr;
+    ScreenDriver driver{world, 1280, 720};
 
-    UIKitTest() {
-        world.service<engine::Device>().setScreenSize(1280, 720);
-        world.service<engine::Device>().setLanguage(engine::SystemLanguage::English);
-        auto queue = std::make_unique<engine::QueueInputSource>();
-        keys = queue.get();
-        engine::InputSystem::of(world).setSource(std::move(queue));
-    }
-    void press(KeyCode k) {
-        keys->push(InputEvent::keyDown(k));
-        world.frame(1.0f / 60);
-        keys->push(InputEvent::keyUp(k));
-        world.frame(1.0f / 60);
-    }
+    void press(KeyCode k) { driver.key(k); }
     // A small screen of the kit: two buttons one above the other, and a label.
     engine::GameObject* screen() {
         return UIKit::loadLayoutText(world, R"({ "name": "Menu", "use": "screen", "children": [
@@ -91,6 +80,14 @@ TEST_F(UIKitTest, TextsAreTranslationsAndFollowALanguageChange) {
     UIKit::retranslate(*root);
     EXPECT_EQ(textOf(root, "Play/Text"), "Jugar");
     EXPECT_EQ(textOf(root, "Hint"), "¡Pulsa Jugar para correr!");  // a closed part too
+}
+
+TEST_F(UIKitTest, PlaceholdersAreFilledAndTheRidesCornerLabelIsInThePlayersLanguage) {
+    EXPECT_EQ(UIKit::format("{0} of {1}, {0}", {"3", "5"}), "3 of 5, 3");
+    EXPECT_EQ(UIKit::format("no marks", {"3"}), "no marks");
+    EXPECT_EQ(RideOverlay::text(12, 4, 30), "12 m\n4 nuts\naliens 30 m behind");
+    SGamePackageSaveNew::GetInstance()->setLanguage(10);  // Russian
+    EXPECT_EQ(RideOverlay::text(12, 4, -1, true), "12 м\nГайки: 4\nпойман пришельцами");
 }
 
 TEST_F(UIKitTest, KeysMoveAVisibleFocusPressAndGoBack) {
