@@ -12,7 +12,7 @@
 #include "app/ScreenBot.h"
 #include "app/UiInputRouter.h"
 #include "app/UiScript.h"
-#include "engine/platform/WallClock.h"
+#include "app/WindowIcon.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/headless/NullRenderer.h"
 #include "engine/backend/openal/OpenALAudioDevice.h"
@@ -23,6 +23,7 @@
 #include "engine/input/RecordingInputSource.h"
 #include "engine/input/ReplayInputSource.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/WallClock.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "scenes/PlaySceneStats.h"
@@ -151,6 +152,7 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     } else {
         engine::sdl::WindowOptions wo;
         wo.title = "Kipu";
+        wo.icon = gameWindowIcon(world);
         wo.width = cl.windowWidth;
         wo.height = cl.windowHeight;
         wo.fullscreen = cl.fullscreen;
