@@ -243,4 +243,28 @@ TEST_F(GarageScreenTest, TheTurntableWrapsAndIgnoresPressesWhileTurning) {
     EXPECT_EQ(frontIndex(), -1);
 }
 
+TEST_F(GarageScreenTest, KeysAloneTurnTheTableAndChooseACart) {
+    save().piecesOfCar[2] = 20;  // the Bolido, unlocked
+    open("WorkShop");
+    // From the workshop's first cell to the garage's tab, and in.
+    key(engine::KeyCode::DownArrow);
+    key(engine::KeyCode::UpArrow);
+    for (int i = 0; i < 4 && engine::EventSystem::current()->selected()->name() != "GarageTab"; ++i)
+        key(engine::KeyCode::RightArrow);
+    ASSERT_EQ(engine::EventSystem::current()->selected()->name(), "GarageTab");
+    key(engine::KeyCode::Return);
+    run(1.2f);
+    ASSERT_EQ(engine::EventSystem::current()->selected()->name(), "Turntable") << "the keys start on the carts";
+    // The Bolido stands two to the left of the shopping cart's place, as the list has it.
+    for (int i = 0; i < 8 && frontIndex() != 2; ++i) {
+        key(engine::KeyCode::LeftArrow);
+        run(1.2f);
+    }
+    ASSERT_EQ(frontIndex(), 2);
+    key(engine::KeyCode::DownArrow);
+    ASSERT_EQ(engine::EventSystem::current()->selected()->name(), "Use");
+    key(engine::KeyCode::Return);
+    EXPECT_EQ(save().currentCar, 2);
+}
+
 }  // namespace
