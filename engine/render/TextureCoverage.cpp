@@ -43,6 +43,7 @@ std::vector<AxisSpan> axisSpans(float scale, float offset, int cells, bool repea
 
 struct Run {
     float a0, a1;
+    bool opaque;
     bool operator==(const Run&) const = default;
 };
 
@@ -53,43 +54,56 @@ TextureCoverage::TextureCoverage(const Texture& t) {
     const int w = t.width, h = t.height;
     columns_ = (w + kCellTexels - 1) / kCellTexels;
     rows_ = (h + kCellTexels - 1) / kCellTexels;
-    // Texels that show, by texture row (row 0 at the bottom of the image).
-    std::vector<std::uint8_t> shows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    // Per texel, by texture row (row 0 at the bottom of the image): bit 0 when it shows
+    // anything, bit 1 when it is not fully opaque.
+    constexpr std::uint8_t kShowsBit = 1, kSeeThroughBit = 2;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::size_t from = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-            shows[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = t.pixels[from + 3] != 0;
+            std::uint8_t a = t.pixels[from + 3];
+            texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((a != 0 ? kShowsBit : 0) | (a != 255 ? kSeeThroughBit : 0));
         }
-    // Whether each column of texels shows anything within the rows of a cell and its margin
-    // (wrapping round the edges: a repeated texture filters across them).
-    clear_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
-    std::vector<std::uint8_t> columnShows(static_cast<std::size_t>(w));
+    // What each column of texels holds within the rows of a cell and its margin (wrapping
+    // round the edges: a repeated texture filters across them).
+    cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kShows);
+    std::vector<std::uint8_t> columnHolds(static_cast<std::size_t>(w));
     for (int r = 0; r < rows_; ++r) {
-        std::fill(columnShows.begin(), columnShows.end(), 0);
+        std::fill(columnHolds.begin(), columnHolds.end(), 0);
         for (int y = r * kCellTexels - kMarginTexels; y < (r + 1) * kCellTexels + kMarginTexels; ++y) {
-            const std::uint8_t* row = &shows[static_cast<std::size_t>(wrapIndex(y, h)) * static_cast<std::size_t>(w)];
-            for (int x = 0; x < w; ++x) columnShows[static_cast<std::size_t>(x)] |= row[x];
+            const std::uint8_t* row = &texels[static_cast<std::size_t>(wrapIndex(y, h)) * static_cast<std::size_t>(w)];
+            for (int x = 0; x < w; ++x) columnHolds[static_cast<std::size_t>(x)] |= row[x];
         }
         for (int c = 0; c < columns_; ++c) {
-            bool any = false;
-            for (int x = c * kCellTexels - kMarginTexels; x < (c + 1) * kCellTexels + kMarginTexels && !any; ++x)
-                any = columnShows[static_cast<std::size_t>(wrapIndex(x, w))] != 0;
-            if (!any) {
-                clear_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)] = 1;
+            std::uint8_t holds = 0;
+            for (int x = c * kCellTexels - kMarginTexels; x < (c + 1) * kCellTexels + kMarginTexels; ++x)
+                holds |= columnHolds[static_cast<std::size_t>(wrapIndex(x, w))];
+            std::uint8_t& cell = cells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)];
+            if (!(holds & kShowsBit)) {
+                cell = kClear;
                 ++clearCells_;
+            } else if (!(holds & kSeeThroughBit)) {
+                cell = kOpaque;
+                ++opaqueCells_;
             }
         }
     }
 }
 
-bool TextureCoverage::clear(int column, int row) const {
-    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return false;
-    return clear_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] != 0;
+std::uint8_t TextureCoverage::cell(int column, int row) const {
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return kShows;
+    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
 }
+
+bool TextureCoverage::clear(int column, int row) const { return cell(column, row) == kClear; }
+
+bool TextureCoverage::opaque(int column, int row) const { return cell(column, row) == kOpaque; }
 
 TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bool repeat) const {
     Trimmed out;
-    if (!(scale.x > 0 && scale.y > 0) || solid() || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+    const bool alike = clearCells_ == 0 && (opaqueCells_ == 0 || opaqueCells_ == columns_ * rows_);
+    if (!(scale.x > 0 && scale.y > 0) || alike || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
         out.whole = true;
         return out;
     }
@@ -100,7 +114,8 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
         return out;
     }
 
-    // Each row of cells as the runs of neighbouring cells that show; rows alike are merged.
+    // Each row of cells as the runs of neighbouring cells that show alike (opaque or not);
+    // rows alike are merged.
     struct Band {
         float v0, v1;
         std::vector<Run> runs;
@@ -109,9 +124,11 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
     for (const AxisSpan& y : ys) {
         std::vector<Run> runs;
         for (const AxisSpan& x : xs) {
-            if (clear(x.cell, y.cell)) continue;
-            if (!runs.empty() && runs.back().a1 == x.a0) runs.back().a1 = x.a1;
-            else runs.push_back({x.a0, x.a1});
+            std::uint8_t kind = cell(x.cell, y.cell);
+            if (kind == kClear) continue;
+            bool opaqueHere = kind == kOpaque;
+            if (!runs.empty() && runs.back().a1 == x.a0 && runs.back().opaque == opaqueHere) runs.back().a1 = x.a1;
+            else runs.push_back({x.a0, x.a1, opaqueHere});
         }
         if (!bands.empty() && bands.back().runs == runs && bands.back().v1 == y.a0) bands.back().v1 = y.a1;
         else bands.push_back({y.a0, y.a1, std::move(runs)});
@@ -124,6 +141,7 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
             for (float e : {r.a0, r.a1})
                 if (e > span.a0 && e < span.a1) into.push_back(e);
     };
+    std::vector<int> seeThrough;  // the triangles over cells not wholly opaque, put after the others
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const Band& band = bands[b];
         for (const Run& run : band.runs) {
@@ -136,6 +154,7 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
             top.erase(std::unique(top.begin(), top.end()), top.end());
             // Zip the two edges together, always stepping along the one whose next point is
             // nearer the start.
+            std::vector<int>& into = run.opaque ? out.triangles : seeThrough;
             int base = static_cast<int>(out.points.size());
             for (float u : bottom) out.points.push_back({u, band.v0});
             int topBase = static_cast<int>(out.points.size());
@@ -145,15 +164,17 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
                 bool stepBottom = j + 1 >= top.size() || (i + 1 < bottom.size() && bottom[i + 1] <= top[j + 1]);
                 int bi = base + static_cast<int>(i), tj = topBase + static_cast<int>(j);
                 if (stepBottom) {
-                    out.triangles.insert(out.triangles.end(), {bi, bi + 1, tj});
+                    into.insert(into.end(), {bi, bi + 1, tj});
                     ++i;
                 } else {
-                    out.triangles.insert(out.triangles.end(), {bi, tj + 1, tj});
+                    into.insert(into.end(), {bi, tj + 1, tj});
                     ++j;
                 }
             }
         }
     }
+    out.opaqueIndices = out.triangles.size();
+    out.triangles.insert(out.triangles.end(), seeThrough.begin(), seeThrough.end());
     return out;
 }
 

@@ -47,8 +47,9 @@ void main() {
 }
 )";
 
-// Compiled twice, with and without LIT: a software rasteriser runs both sides of a branch,
-// so unlit surfaces (the sky and every backdrop) would pay for the lighting anyway.
+// Compiled with and without LIT, CUT and TEXTURED: a software rasteriser runs both sides of
+// a branch, so unlit surfaces (the sky and every backdrop) would pay for the lighting anyway,
+// and plain-coloured ones for sampling a white texture.
 constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -61,7 +62,11 @@ uniform vec3 uAmbient;
 uniform float uAlphaCutoff;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
     vec4 c = texture(uTexture, vUv) * uColor * vColor;
+#else
+    vec4 c = uColor * vColor;
+#endif
 #ifdef CUT
     if (c.a < uAlphaCutoff) discard;
 #endif
@@ -283,12 +288,14 @@ bool GlRenderer::init(std::string& reason) {
         reason = "GL 3.3 functions missing: " + missing;
         return false;
     }
-    for (bool cut : {true, false})
-        for (bool lit : {false, true}) {
-            std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") + (cut ? "#define CUT\n" : "") +
-                             kMeshFragment;
-            if (!buildProgram(meshPrograms_[meshProgramIndex(lit, cut)], kMeshVertex, fs.c_str(), reason)) return false;
-        }
+    for (bool textured : {true, false})
+        for (bool cut : {true, false})
+            for (bool lit : {false, true}) {
+                std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") +
+                                 (cut ? "#define CUT\n" : "") + (textured ? "#define TEXTURED\n" : "") + kMeshFragment;
+                if (!buildProgram(meshPrograms_[meshProgramIndex(lit, cut, textured)], kMeshVertex, fs.c_str(), reason))
+                    return false;
+            }
     if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
 
     makeVertexArray(spriteVao_, spriteVbo_, spriteEbo_);
@@ -349,6 +356,7 @@ bool GlRenderer::init(std::string& reason) {
 }
 
 GlRenderer::~GlRenderer() {
+    if (lastFrameDone_ && gl_.DeleteSync) gl_.DeleteSync(lastFrameDone_);
     for (auto& [key, m] : meshes_) {
         gl_.DeleteVertexArrays(1, &m->vao);
         gl_.DeleteBuffers(1, &m->vbo);
@@ -551,6 +559,26 @@ void GlRenderer::makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
 }
 
+void GlRenderer::stream(GLenum target, std::size_t& capacity, const void* data, std::size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        gl_.BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) gl_.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::waitForLastFrame() {
+    if (!lastFrameDone_) return;
+    constexpr GLuint64 kPatienceNs = 5'000'000'000;
+    GLenum r = gl_.ClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kPatienceNs);
+    if ((r == GL_TIMEOUT_EXPIRED || r == GL_WAIT_FAILED) && !errorLogged_) {
+        log::error("the GL driver did not finish frame {} in time", frameNo_ - 1);
+        errorLogged_ = true;
+    }
+    gl_.DeleteSync(lastFrameDone_);
+    lastFrameDone_ = nullptr;
+}
+
 void GlRenderer::meshAttributes() {
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     const int sizes[4] = {3, 3, 2, 4};
@@ -589,6 +617,7 @@ bool GlRenderer::capture(const std::string& path, int sizeFactor) {
 
 void GlRenderer::endFrame() {
     auto start = std::chrono::steady_clock::now();
+    waitForLastFrame();
     ++frameNo_;
     stats_.drawCalls = 0;
     stats_.triangles = 0;
@@ -604,6 +633,8 @@ void GlRenderer::endFrame() {
             if (captureAt(c, w, h)) ++capturesWritten_;
         if (keepLastFrame_) lastFrame_ = readPixels(w, h);
     }
+    lastFrameDone_ = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl_.Flush();  // start drawing it now, while the next frame is built
     surface_.swap();
     if (auto* gui = world_.findService<ImmediateGuiFrame>()) gui->drawList.clear();
     if (frameNo_ % 60 == 0) evictMeshes();
@@ -670,19 +701,12 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
             light = l;
             break;
         }
+    const bool lit = light != nullptr;
 
-    struct Entry {
-        MeshRenderer* renderer;
-        const Mesh* mesh;
-        MeshGpu* gpu;
-        const Material* material;
-        Matrix4x4 model;
-        int queue;
-        float depth;
-        std::size_t order;
-        ParticleSystem* particles;
-    };
-    std::vector<Entry> opaque, transparent;
+    std::vector<Drawn>& opaque = opaque_;
+    std::vector<Drawn>& transparent = transparent_;
+    opaque.clear();
+    transparent.clear();
     std::size_t order = 0;
     for (MeshRenderer* r : world_.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled() || !r->sharedMaterial) continue;
@@ -705,34 +729,64 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         MeshGpu* gpu = meshGpu(*drawn);
         if (!gpu) continue;
         const Material* m = r->sharedMaterial.get();
-        float depth = view.multiplyPoint3x4(world.center()).z;
-        Entry e{r, drawn->get(), gpu, m, model, m->renderQueue, depth, order++, nullptr};
+        Drawn e;
+        e.mesh = drawn->get();
+        e.gpu = gpu;
+        e.material = m;
+        e.model = model;
+        e.queue = m->renderQueue;
+        e.depth = view.multiplyPoint3x4(world.center()).z;
+        e.order = order++;
         (m->isTransparent() ? transparent : opaque).push_back(e);
     }
     for (ParticleSystem* ps : world_.findObjectsOfType<ParticleSystem>()) {
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
         if (!(cam.cullingMask & (1u << (static_cast<unsigned>(ps->gameObject().layer()) & 31u)))) continue;
-        int queue = ps->material ? std::max(ps->material->renderQueue, Material::kTransparentQueue)
-                                 : Material::kTransparentQueue;
-        float depth = view.multiplyPoint3x4(ps->transform().position()).z;
-        transparent.push_back({nullptr, nullptr, nullptr, nullptr, Matrix4x4(), queue, depth, order++, ps});
+        Drawn e;
+        e.queue = ps->material ? std::max(ps->material->renderQueue, Material::kTransparentQueue) : Material::kTransparentQueue;
+        e.depth = view.multiplyPoint3x4(ps->transform().position()).z;
+        e.order = order++;
+        e.particles = ps;
+        transparent.push_back(e);
     }
     textureNames_.clear();
     for (const auto* list : {&opaque, &transparent})
-        for (const Entry& e : *list) {
+        for (const Drawn& e : *list) {
             const Material* m = e.particles ? e.particles->material.get() : e.material;
             if (m) textureNames_.push_back(&m->mainTexture);
         }
     preloadTextures(textureNames_);
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.queue < b.queue; });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Drawn& a, const Drawn& b) { return a.queue < b.queue; });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Drawn& a, const Drawn& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.depth > b.depth;  // far ones first
     });
 
+    // What of each surface hides whatever is behind it: those surfaces, and the opaque parts
+    // of flat layers, are drawn first, nearest first, so that the rasteriser never shades
+    // what they hide (the sky behind the hills, the hills behind the trees). They need no
+    // blending, so what they show does not depend on what was drawn before them; everything
+    // else is then drawn in its usual order, tested against their depth.
+    layerTrims_.clear();
+    early_.clear();
+    for (auto* list : {&opaque, &transparent})
+        for (Drawn& e : *list) {
+            if (e.particles) continue;
+            planSurface(e, viewProj, lit, list == &opaque);
+            if (e.coversBehind) {
+                e.early = true;
+            } else if (e.trim >= 0 && layerTrims_[static_cast<std::size_t>(e.trim)].opaqueIndices > 0 &&
+                       e.material->color.a >= 1 && e.gpu->minVertexAlpha >= 1) {
+                e.early = true;
+            }
+            if (e.early) early_.push_back(&e);
+        }
+    std::stable_sort(early_.begin(), early_.end(), [](const Drawn* a, const Drawn* b) { return a->depth < b->depth; });
+
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.Enable(GL_BLEND);
+    blending_ = true;
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     RenderSettings& settings = world_.service<RenderSettings>();
@@ -740,6 +794,7 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         gl_.UseProgram(p.id);
         gl_.UniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, viewProj.m.data());
         gl_.Uniform1i(p.loc("uTexture"), 0);
+        gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
         gl_.Uniform3f(p.loc("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
         if (light) {
             Vector3 d = light->transform().forward().normalized();
@@ -748,90 +803,131 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
             gl_.Uniform3f(p.loc("uLightColor"), c.r, c.g, c.b);
         }
     }
-    auto cutoff = [this](bool on) {
-        for (bool lit : {false, true}) {
-            const Program& p = meshProgram(lit, true);
-            gl_.UseProgram(p.id);
-            gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
+    currentProgram_ = nullptr;
+    gl_.DepthMask(GL_TRUE);
+
+    // Runs of plain-coloured meshes go to GL as one draw.
+    std::vector<MergedPart>& run = mergedRun_;
+    auto drawList = [&](auto&& at, std::size_t count, SurfacePart part) {
+        for (std::size_t i = 0; i < count;) {
+            Drawn& e = at(i);
+            std::size_t end = i;
+            run.clear();
+            while (end < count && at(end).mergeable && at(end).lit == e.lit && at(end).early == (part == SurfacePart::Hiding)) {
+                run.push_back({at(end).mesh, at(end).material, &at(end).model});
+                ++end;
+            }
+            if (run.size() >= 2) {
+                setBlending(false);
+                drawMerged(run, e.lit);
+                i = end;
+            } else {
+                drawSurface(e, part);
+                ++i;
+            }
         }
-        cutting_ = on;
-        currentProgram_ = nullptr;
     };
+    drawList([&](std::size_t i) -> Drawn& { return *early_[i]; }, early_.size(), SurfacePart::Hiding);
 
     // Opaque surfaces still blend their texture's edges, but the nearly clear parts of a
     // texture (grass over the ground) are cut out so that they write no depth: whatever is
     // drawn later behind them still shows through.
-    gl_.DepthMask(GL_TRUE);
-    cutoff(true);
-    const bool lit = light != nullptr;
-    std::vector<MergedPart>& run = mergedRun_;
-    for (std::size_t i = 0; i < opaque.size();) {
-        const Entry& e = opaque[i];
-        bool litHere = lit && e.material->lit && e.gpu->hasNormals;
-        // The longest run of mergeable meshes from here that share a program.
-        std::size_t end = i;
-        run.clear();
-        while (end < opaque.size() && mergeable(*opaque[end].mesh, *opaque[end].material) &&
-               (lit && opaque[end].material->lit && opaque[end].gpu->hasNormals) == litHere) {
-            run.push_back({opaque[end].mesh, opaque[end].material, &opaque[end].model});
-            ++end;
-        }
-        if (run.size() >= 2) {
-            drawMerged(run, litHere);
-            i = end;
-        } else {
-            drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, lit);
-            ++i;
-        }
-    }
+    cutting_ = true;
+    drawList([&](std::size_t i) -> Drawn& { return opaque[i]; }, opaque.size(), SurfacePart::Rest);
     // Nothing is cut from see-through surfaces: they write no depth, and a fragment too faint
     // to cut changes the picture by less than one step of colour.
     gl_.DepthMask(GL_FALSE);
-    cutoff(false);
-    for (const Entry& e : transparent) {
+    cutting_ = false;
+    for (Drawn& e : transparent) {
         if (e.particles) {
+            setBlending(true);
             drawParticles(*e.particles, cam, viewProj);
             currentProgram_ = nullptr;  // the sprite program is bound now
         } else {
-            drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
+            drawSurface(e, SurfacePart::Rest);
         }
     }
     gl_.DepthMask(GL_TRUE);
+    setBlending(true);
     gl_.BindVertexArray(0);
 }
 
-void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
-                          const Matrix4x4& viewProj, bool lit) {
-    (void)r;
-    (void)mesh;
+void GlRenderer::setBlending(bool on) {
+    if (blending_ == on) return;
+    if (on) gl_.Enable(GL_BLEND);
+    else gl_.Disable(GL_BLEND);
+    blending_ = on;
+}
+
+void GlRenderer::planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool opaquePass) {
+    const Material& m = *e.material;
+    const MeshGpu& gpu = *e.gpu;
     bool mip = true;
-    unsigned tex = texture(m.mainTexture, mip);
-    const bool repeat = m.mainTextureWrap == TextureWrap::Repeat;
-    TextureGpu* entry = m.hasMainTexture() ? textureEntry(m.mainTexture) : nullptr;
-    float ratio = entry && gpu.quad ? texelsPerPixel(*gpu.quad, m, *entry, model, viewProj) : -1;
-    unsigned sampler = repeat ? samplerRepeat_ : samplerClamp_;
-    if (ratio > 0 && ratio <= kBilinearMaxTexelsPerPixel) sampler = repeat ? samplerRepeatPlain_ : samplerPlain_;
+    e.texture = texture(m.mainTexture, mip);
+    e.textured = m.hasMainTexture();
+    e.entry = e.textured ? textureEntry(m.mainTexture) : nullptr;
+    e.lit = lit && m.lit && gpu.hasNormals;
+    e.mergeable = opaquePass && mergeable(*e.mesh, m);
+    // The clearest a fragment of it can be: its clearest texel, vertex and colour together.
+    const float minTexel = e.entry ? static_cast<float>(e.entry->minAlpha) / 255 : e.textured ? 0.0f : 1.0f;
+    e.minAlpha = minTexel * gpu.minVertexAlpha * m.color.a;
+    e.coversBehind = e.minAlpha >= 1;
+    e.texelsPerPixel = e.entry && gpu.quad ? texelsPerPixel(*gpu.quad, m, *e.entry, e.model, viewProj) : -1;
+    if (e.coversBehind || !(e.texelsPerPixel > 0 && e.texelsPerPixel <= kTrimMaxTexelsPerPixel)) return;
+    TextureGpu& tex = *e.entry;
+    if (!tex.coverage) {
+        const Texture* t = TextureLibrary::of(world_).get(m.mainTexture);
+        tex.coverage = t ? TextureCoverage(*t) : TextureCoverage();
+    }
+    TextureCoverage::Trimmed trimmed =
+        tex.coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat);
+    if (trimmed.whole) return;
+    e.trim = static_cast<int>(layerTrims_.size());
+    layerTrims_.push_back(std::move(trimmed));
+}
+
+void GlRenderer::drawSurface(const Drawn& e, SurfacePart part) {
+    const Material& m = *e.material;
+    const MeshGpu& gpu = *e.gpu;
+    const TextureCoverage::Trimmed* trimmed = e.trim >= 0 ? &layerTrims_[static_cast<std::size_t>(e.trim)] : nullptr;
+    // The pieces of a trimmed layer to draw now.
+    std::size_t from = 0, to = trimmed ? trimmed->triangles.size() : 0;
+    if (part == SurfacePart::Hiding) {
+        if (trimmed && !e.coversBehind) to = trimmed->opaqueIndices;
+    } else if (e.early) {
+        if (e.coversBehind) return;  // drawn whole already
+        from = trimmed->opaqueIndices;
+    } else if (trimmed && e.entry->coverage->solid()) {
+        trimmed = nullptr;  // nothing of it is clear: the whole quad is the cheaper draw
+    }
+    if (trimmed && from >= to) return;  // nothing of it left to show
+
+    unsigned sampler = m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeat_ : samplerClamp_;
+    if (e.texelsPerPixel > 0 && e.texelsPerPixel <= kBilinearMaxTexelsPerPixel)
+        sampler = m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeatPlain_ : samplerPlain_;
     gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, tex);
+    gl_.BindTexture(GL_TEXTURE_2D, e.texture);
     gl_.BindSampler(0, sampler);
-    // No fragment needs cutting when even the clearest texel, vertex and colour together
-    // stay above the cut.
-    const float minTexel = entry ? static_cast<float>(entry->minAlpha) / 255 : m.hasMainTexture() ? 0.0f : 1.0f;
-    const bool cut = cutting_ && minTexel * gpu.minVertexAlpha * m.color.a < kOpaqueCutoff;
-    const Program& p = meshProgram(lit && m.lit && gpu.hasNormals, cut);
+    // What hides everything behind it needs no blending; neither do the opaque pieces of a layer.
+    setBlending(!(e.coversBehind || part == SurfacePart::Hiding));
+    const bool cut = cutting_ && part != SurfacePart::Hiding && e.minAlpha < kOpaqueCutoff;
+    const Program& p = meshProgram(e.lit, cut, e.textured);
     if (currentProgram_ != &p) {
         gl_.UseProgram(p.id);  // its uniforms for the camera are already set
         currentProgram_ = &p;
     }
-    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, model.m.data());
-    Matrix4x4 inv = model.inverse().transposed();
+    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, e.model.m.data());
+    Matrix4x4 inv = e.model.inverse().transposed();
     float normal[9] = {inv.at(0, 0), inv.at(1, 0), inv.at(2, 0), inv.at(0, 1), inv.at(1, 1),
                        inv.at(2, 1), inv.at(0, 2), inv.at(1, 2), inv.at(2, 2)};
     gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
     gl_.Uniform4f(p.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                   m.mainTextureOffset.y);
     gl_.Uniform4f(p.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    if (ratio > 0 && ratio <= kTrimMaxTexelsPerPixel && drawTrimmedQuad(gpu, m, *entry)) return;
+    if (trimmed) {
+        drawTrimmedQuad(*gpu.quad, *trimmed, from, to);
+        return;
+    }
     gl_.BindVertexArray(gpu.vao);
     gl_.DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -842,10 +938,8 @@ void GlRenderer::drawStreamed() {
     const std::vector<std::uint32_t>& idx = streamIndices_;
     gl_.BindVertexArray(streamVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertices_.size() * sizeof(MeshVertex)),
-                   streamVertices_.data(), GL_STREAM_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                   GL_STREAM_DRAW);
+    stream(GL_ARRAY_BUFFER, streamVboBytes_, streamVertices_.data(), streamVertices_.size() * sizeof(MeshVertex));
+    stream(GL_ELEMENT_ARRAY_BUFFER, streamEboBytes_, idx.data(), idx.size() * sizeof(std::uint32_t));
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(idx.size() / 3);
@@ -890,7 +984,7 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
         }
         for (std::size_t t = 0; t < triCount; ++t) idx.push_back(base + static_cast<std::uint32_t>(mesh.triangles[t]));
     }
-    const Program& p = meshProgram(lit, false);  // nothing merged is see-through
+    const Program& p = meshProgram(lit, false, false);  // nothing merged is see-through or textured
     if (currentProgram_ != &p) {
         gl_.UseProgram(p.id);
         currentProgram_ = &p;
@@ -901,22 +995,11 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
     gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
     gl_.Uniform4f(p.loc("uUvTransform"), 1, 1, 0, 0);
     gl_.Uniform4f(p.loc("uColor"), 1, 1, 1, 1);
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, whiteTex_);
-    gl_.BindSampler(0, samplerClamp_);
     drawStreamed();
 }
 
-bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex) {
-    if (!tex.coverage) {
-        const Texture* t = TextureLibrary::of(world_).get(m.mainTexture);
-        tex.coverage = t ? TextureCoverage(*t) : TextureCoverage();
-    }
-    TextureCoverage::Trimmed trimmed =
-        tex.coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat);
-    if (trimmed.whole) return false;
-    if (trimmed.triangles.empty()) return true;  // nothing of it shows
-    const FlatQuad& q = *gpu.quad;
+void GlRenderer::drawTrimmedQuad(const FlatQuad& q, const TextureCoverage::Trimmed& trimmed, std::size_t from,
+                                 std::size_t to) {
     std::vector<MeshVertex>& verts = streamVertices_;
     verts.clear();
     for (Vector2 a : trimmed.points) {
@@ -924,9 +1007,8 @@ bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureG
         Color c = q.colorAt(a);
         verts.push_back({p.x, p.y, p.z, q.normal.x, q.normal.y, q.normal.z, a.x, a.y, c.r, c.g, c.b, c.a});
     }
-    streamIndices_.assign(trimmed.triangles.begin(), trimmed.triangles.end());
+    streamIndices_.assign(trimmed.triangles.begin() + static_cast<long>(from), trimmed.triangles.begin() + static_cast<long>(to));
     drawStreamed();
-    return true;
 }
 
 float GlRenderer::texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
@@ -990,8 +1072,7 @@ void GlRenderer::batchFlush() {
     }
     gl_.BindVertexArray(spriteVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(SpriteVertex)), batch_.data(),
-                   GL_STREAM_DRAW);
+    stream(GL_ARRAY_BUFFER, spriteVboBytes_, batch_.data(), batch_.size() * sizeof(SpriteVertex));
     auto quads = static_cast<int>(batch_.size() / 4);
     gl_.DrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -1046,7 +1127,7 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
     if (list.items.empty()) return;
     gl_.Disable(GL_DEPTH_TEST);
     gl_.DepthMask(GL_FALSE);
-    gl_.Enable(GL_BLEND);
+    setBlending(true);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     batchProj_ = Matrix4x4::screenPixels(static_cast<float>(width), static_cast<float>(height));
     viewportHeight_ = height;

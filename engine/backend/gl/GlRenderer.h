@@ -96,10 +96,36 @@ private:
     bool init(std::string& reason);
     bool buildProgram(Program& p, const char* vs, const char* fs, std::string& reason);
 
+    // A mesh or particle system to draw with a camera, and how it is drawn this frame.
+    struct Drawn {
+        const Mesh* mesh = nullptr;
+        MeshGpu* gpu = nullptr;
+        const Material* material = nullptr;
+        Matrix4x4 model;
+        int queue = 0;
+        float depth = 0;
+        std::size_t order = 0;
+        ParticleSystem* particles = nullptr;
+        // Worked out by planSurface (meshes only).
+        unsigned texture = 0;
+        TextureGpu* entry = nullptr;  // of its texture, once uploaded
+        bool textured = false, lit = false, mergeable = false;
+        float minAlpha = 0;         // the clearest any of its fragments can be
+        bool coversBehind = false;  // opaque all over: hides whatever is behind it
+        float texelsPerPixel = -1;
+        int trim = -1;              // its pieces in layerTrims_, for a flat layer drawn in pieces
+        bool early = false;         // drawn (or its opaque pieces drawn) before everything else
+    };
+    enum class SurfacePart {
+        Hiding,  // what hides everything behind it: the whole surface, or a layer's opaque pieces
+        Rest,    // all the rest of it
+    };
+
     void drawFrame(unsigned framebuffer, int width, int height, float scale);
     void drawCamera(Camera& cam, int width, int height);
-    void drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
-                  const Matrix4x4& viewProj, bool lit);
+    void planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool opaquePass);
+    void drawSurface(const Drawn& e, SurfacePart part);
+    void setBlending(bool on);
     // Plain-coloured opaque meshes drawn one after another are drawn as one: their vertices
     // moved into the world and coloured by their material here, so that a model of a hundred
     // small parts costs one draw instead of a hundred.
@@ -115,9 +141,8 @@ private:
     void drawMerged(const std::vector<MergedPart>& parts, bool lit);
     // Draws streamVertices_ and streamIndices_, in the mesh layout, made for this one draw.
     void drawStreamed();
-    // Draws only the parts of a flat textured quad whose texels show; false when that does not
-    // apply (the caller draws the whole mesh).
-    bool drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex);
+    // Draws the pieces [from, to) of the triangle list of a flat quad cut to what its texture shows.
+    void drawTrimmedQuad(const FlatQuad& q, const TextureCoverage::Trimmed& trimmed, std::size_t from, std::size_t to);
     // Texels of the material's texture per pixel on screen for a flat quad facing the camera;
     // below 0 when that is not known.
     float texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
@@ -129,6 +154,15 @@ private:
     void meshAttributes();  // the vertex layout of meshes, on the bound vertex array
     // A new vertex array with its vertex and index buffers, all three left bound.
     void makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo);
+    // Fills the buffer bound to `target` with `bytes` of `data`, keeping its storage from draw
+    // to draw and only ever growing it (`capacity` is what it holds): a buffer re-specified
+    // for every draw makes the driver allocate fresh storage each time.
+    void stream(GLenum target, std::size_t& capacity, const void* data, std::size_t bytes);
+    // Waits until the frame before this one has been drawn, so that at most one frame is
+    // queued behind the one being built: a driver that draws in the background (a software
+    // rasteriser with nothing on screen to swap to) otherwise queues frames, and the memory
+    // they hold, without end.
+    void waitForLastFrame();
     unsigned texture(const std::string& name, bool& mipmapped);
     TextureGpu* textureEntry(const std::string& name);
     // Has the library decode, side by side, those of the named textures not uploaded yet
@@ -149,21 +183,33 @@ private:
     World& world_;
     GlSurface surface_;
     GlApi gl_;
-    // Unlit and lit, each with and then without cutting out nearly clear fragments: a shader
-    // that may discard makes a software rasteriser shade before it tests depth, so surfaces
-    // that can never be cut (opaque textures, plain colours) and see-through ones (which write
-    // no depth) draw without it.
-    Program meshPrograms_[4];
-    static int meshProgramIndex(bool lit, bool cut) { return (lit ? 1 : 0) + (cut ? 0 : 2); }
-    const Program& meshProgram(bool lit, bool cut) const { return meshPrograms_[meshProgramIndex(lit, cut)]; }
+    // Unlit and lit, with and without cutting out nearly clear fragments, textured and plain:
+    // a shader that may discard costs a software rasteriser more, so surfaces that can never
+    // be cut (opaque textures, plain colours) and see-through ones (which write no depth) draw
+    // without it.
+    Program meshPrograms_[8];
+    static int meshProgramIndex(bool lit, bool cut, bool textured) {
+        return (lit ? 1 : 0) + (cut ? 0 : 2) + (textured ? 0 : 4);
+    }
+    const Program& meshProgram(bool lit, bool cut, bool textured) const {
+        return meshPrograms_[meshProgramIndex(lit, cut, textured)];
+    }
     bool cutting_ = false;  // the pass being drawn cuts out nearly clear fragments
+    bool blending_ = false;  // GL_BLEND as last set (off in a new context)
+    // Kept from frame to frame so that a frame allocates nothing for them.
+    std::vector<Drawn> opaque_, transparent_;
+    std::vector<Drawn*> early_;
+    std::vector<TextureCoverage::Trimmed> layerTrims_;
     const Program* currentProgram_ = nullptr;
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
+    std::size_t spriteVboBytes_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
     // Geometry made for one draw: flat layers in pieces (drawTrimmedQuad) and merged meshes.
     // The lists are kept from draw to draw so that a frame allocates nothing for them.
     unsigned streamVao_ = 0, streamVbo_ = 0, streamEbo_ = 0;
+    std::size_t streamVboBytes_ = 0, streamEboBytes_ = 0;
+    GLsync lastFrameDone_ = nullptr;  // signalled once the last frame is drawn
     std::vector<MeshVertex> streamVertices_;
     std::vector<std::uint32_t> streamIndices_;
     std::vector<MergedPart> mergedRun_;

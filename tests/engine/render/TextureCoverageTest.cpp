@@ -134,6 +134,64 @@ TEST(TextureCoverage, TrimmedPiecesCoverExactlyWhatShowsWithoutCracks) {
     }
 }
 
+TEST(TextureCoverage, OpaqueCellsComeFirstAndMeetTheOthersWithoutCracks) {
+    // 64 x 32 texels, 4 x 2 cells: opaque but for a clear column (x 0..7) and one translucent
+    // texel. A cell is opaque only when its texels and those within the margin all are.
+    Texture t("t", 64, 32, Color32(255, 255, 255, 255));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 8; ++x) t.setPixel(x, y, Color32(0, 0, 0, 0));
+    t.setPixel(50, 31 - 20, Color32(255, 255, 255, 200));  // texture row 20, in cell (3, 1)
+    TextureCoverage cov(t);
+    // Column 0 reaches the clear texels; so does column 3 (the margin wraps round to x 0..3).
+    // Columns 1 and 2 are opaque except cell (2, 1), whose margin reaches x 50 at row 20.
+    const bool opaque[2][4] = {{false, true, true, false}, {false, true, false, false}};
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_EQ(cov.opaque(col, row), opaque[row][col]) << "cell " << col << ", " << row;
+            EXPECT_FALSE(cov.clear(col, row)) << "every cell shows something";
+        }
+    EXPECT_FALSE(cov.opaque(-1, 0));
+    EXPECT_FALSE(cov.opaque(4, 0));
+
+    for (auto [scale, offset] : {std::pair{Vector2(1, 1), Vector2(0, 0)}, {Vector2(2.5f, 1), Vector2(0.3f, 0)}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.x);
+        TextureCoverage::Trimmed trimmed = cov.trim(scale, offset, true);
+        ASSERT_FALSE(trimmed.whole);
+        ASSERT_GT(trimmed.opaqueIndices, 0u);
+        ASSERT_LT(trimmed.opaqueIndices, trimmed.triangles.size());
+        TextureCoverage::Trimmed opaquePart = trimmed, restPart = trimmed;
+        opaquePart.triangles.resize(trimmed.opaqueIndices);
+        restPart.triangles.erase(restPart.triangles.begin(), restPart.triangles.begin() + static_cast<long>(trimmed.opaqueIndices));
+        const int n = 97;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                Vector2 a((static_cast<float>(i) + 0.31f) / n, (static_cast<float>(j) + 0.73f) / n);
+                int col = static_cast<int>(std::floor((a.x * scale.x + offset.x) * 4));
+                col = ((col % 4) + 4) % 4;  // the texture repeats
+                int row = std::clamp(static_cast<int>(std::floor(a.y * 2)), 0, 1);
+                bool o = cov.opaque(col, row);
+                ASSERT_EQ(coveredTimes(opaquePart, a), o ? 1 : 0) << "at " << a.x << ", " << a.y;
+                ASSERT_EQ(coveredTimes(restPart, a), o ? 0 : 1) << "at " << a.x << ", " << a.y;
+            }
+        // Where an opaque piece meets another, both have the same points along the edge.
+        std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, int> edges;
+        auto key = [&](int p, int q) {
+            Vector2 a = trimmed.points[static_cast<std::size_t>(p)], b = trimmed.points[static_cast<std::size_t>(q)];
+            std::pair pa{a.x, a.y}, pb{b.x, b.y};
+            return pa < pb ? std::pair{pa, pb} : std::pair{pb, pa};
+        };
+        for (std::size_t k = 0; k < trimmed.triangles.size(); k += 3)
+            for (int e = 0; e < 3; ++e) ++edges[key(trimmed.triangles[k + e], trimmed.triangles[k + (e + 1) % 3])];
+        for (const auto& [edge, uses] : edges) {
+            auto [a, b] = edge;
+            bool outline = (a.first == b.first && (a.first == 0 || a.first == 1)) ||
+                           (a.second == b.second && (a.second == 0 || a.second == 1));
+            EXPECT_EQ(uses, outline ? 1 : 2) << "edge from " << a.first << "," << a.second << " to " << b.first << ","
+                                             << b.second;
+        }
+    }
+}
+
 TEST(TextureCoverage, ClearAndSolidLayersAndUnusualScales) {
     TextureCoverage clear(Texture("clear", 64, 64));
     EXPECT_FALSE(clear.trim({1, 1}, {0, 0}, true).whole);
