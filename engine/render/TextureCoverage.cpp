@@ -49,60 +49,74 @@ struct Run {
 
 }  // namespace
 
-TextureCoverage::TextureCoverage(const Texture& t) {
+TextureCoverage::TextureCoverage(const Texture& t, int cellTexels, int marginTexels) {
+    const int cell = std::max(1, cellTexels), margin = std::max(0, marginTexels);
     if (t.empty() || t.pixels.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
     const int w = t.width, h = t.height;
-    columns_ = (w + kCellTexels - 1) / kCellTexels;
-    rows_ = (h + kCellTexels - 1) / kCellTexels;
-    // Per texel, by texture row (row 0 at the bottom of the image): bit 0 when it shows
-    // anything, bit 1 when it is not fully opaque.
-    constexpr std::uint8_t kShowsBit = 1, kSeeThroughBit = 2;
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    columns_ = (w + cell - 1) / cell;
+    rows_ = (h + cell - 1) / cell;
+    // The alpha of each texel by texture row (row 0 at the bottom of the image).
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::size_t from = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-            std::uint8_t a = t.pixels[from + 3];
-            texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>((a != 0 ? kShowsBit : 0) | (a != 255 ? kSeeThroughBit : 0));
-        }
-    // What each column of texels holds within the rows of a cell and its margin (wrapping
-    // round the edges: a repeated texture filters across them).
-    cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kShows);
-    std::vector<std::uint8_t> columnHolds(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                t.pixels[(static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3];
+    // The least and most alpha of each column of texels within the rows of a cell and its
+    // margin (wrapping round the edges: a repeated texture filters across them), then of
+    // the columns of each cell and its margin.
+    cellMin_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+    cellMax_.assign(cellMin_.size(), 0);
+    std::vector<std::uint8_t> columnMin(static_cast<std::size_t>(w)), columnMax(static_cast<std::size_t>(w));
     for (int r = 0; r < rows_; ++r) {
-        std::fill(columnHolds.begin(), columnHolds.end(), 0);
-        for (int y = r * kCellTexels - kMarginTexels; y < (r + 1) * kCellTexels + kMarginTexels; ++y) {
-            const std::uint8_t* row = &texels[static_cast<std::size_t>(wrapIndex(y, h)) * static_cast<std::size_t>(w)];
-            for (int x = 0; x < w; ++x) columnHolds[static_cast<std::size_t>(x)] |= row[x];
+        std::fill(columnMin.begin(), columnMin.end(), 255);
+        std::fill(columnMax.begin(), columnMax.end(), 0);
+        for (int y = r * cell - margin; y < (r + 1) * cell + margin; ++y) {
+            const std::uint8_t* row = &alpha[static_cast<std::size_t>(wrapIndex(y, h)) * static_cast<std::size_t>(w)];
+            for (std::size_t x = 0; x < static_cast<std::size_t>(w); ++x) {
+                columnMin[x] = std::min(columnMin[x], row[x]);
+                columnMax[x] = std::max(columnMax[x], row[x]);
+            }
         }
         for (int c = 0; c < columns_; ++c) {
-            std::uint8_t holds = 0;
-            for (int x = c * kCellTexels - kMarginTexels; x < (c + 1) * kCellTexels + kMarginTexels; ++x)
-                holds |= columnHolds[static_cast<std::size_t>(wrapIndex(x, w))];
-            std::uint8_t& cell = cells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)];
-            if (!(holds & kShowsBit)) {
-                cell = kClear;
-                ++clearCells_;
-            } else if (!(holds & kSeeThroughBit)) {
-                cell = kOpaque;
-                ++opaqueCells_;
+            std::uint8_t least = 255, most = 0;
+            for (int x = c * cell - margin; x < (c + 1) * cell + margin; ++x) {
+                least = std::min(least, columnMin[static_cast<std::size_t>(wrapIndex(x, w))]);
+                most = std::max(most, columnMax[static_cast<std::size_t>(wrapIndex(x, w))]);
             }
+            std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c);
+            cellMin_[i] = least;
+            cellMax_[i] = most;
+            clearCells_ += most == 0;
+            opaqueCells_ += least == 255;
         }
     }
 }
 
-std::uint8_t TextureCoverage::cell(int column, int row) const {
-    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return kShows;
-    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+std::size_t TextureCoverage::index(int column, int row) const {
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return cellMax_.size();
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
 }
 
-bool TextureCoverage::clear(int column, int row) const { return cell(column, row) == kClear; }
+bool TextureCoverage::clear(int column, int row) const { return shows(column, row, 1) == false; }
 
-bool TextureCoverage::opaque(int column, int row) const { return cell(column, row) == kOpaque; }
+bool TextureCoverage::opaque(int column, int row) const {
+    std::size_t i = index(column, row);
+    return i < cellMin_.size() && cellMin_[i] == 255;
+}
 
-TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bool repeat) const {
+bool TextureCoverage::shows(int column, int row, std::uint8_t faintest) const {
+    std::size_t i = index(column, row);
+    return i >= cellMax_.size() || cellMax_[i] >= faintest;
+}
+
+TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bool repeat, std::uint8_t faintest) const {
     Trimmed out;
-    const bool alike = clearCells_ == 0 && (opaqueCells_ == 0 || opaqueCells_ == columns_ * rows_);
+    faintest = std::max<std::uint8_t>(faintest, 1);
+    const int hidden = faintest == 1 ? clearCells_
+                                     : static_cast<int>(std::count_if(cellMax_.begin(), cellMax_.end(),
+                                                                      [faintest](std::uint8_t m) { return m < faintest; }));
+    const bool alike = hidden == 0 && (opaqueCells_ == 0 || opaqueCells_ == columns_ * rows_);
+    out.leftOut = hidden > 0;
     if (!(scale.x > 0 && scale.y > 0) || alike || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
         out.whole = true;
         return out;
@@ -124,9 +138,8 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
     for (const AxisSpan& y : ys) {
         std::vector<Run> runs;
         for (const AxisSpan& x : xs) {
-            std::uint8_t kind = cell(x.cell, y.cell);
-            if (kind == kClear) continue;
-            bool opaqueHere = kind == kOpaque;
+            if (!shows(x.cell, y.cell, faintest)) continue;
+            bool opaqueHere = opaque(x.cell, y.cell);
             if (!runs.empty() && runs.back().a1 == x.a0 && runs.back().opaque == opaqueHere) runs.back().a1 = x.a1;
             else runs.push_back({x.a0, x.a1, opaqueHere});
         }

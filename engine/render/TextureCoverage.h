@@ -22,16 +22,22 @@ public:
     // How far past its cell a texel can still bleed in: bilinear filtering reaches one texel,
     // and the first mip level (as minifying by up to 2 samples it) a few more.
     static constexpr int kMarginTexels = 4;
+    // A finer grid for a texture only ever magnified (drawn without its mipmaps), where the
+    // filter reaches one texel past a cell.
+    static constexpr int kFineCellTexels = 8;
+    static constexpr int kFineMarginTexels = 1;
 
     TextureCoverage() = default;
     // A texture without pixels gives a grid with no cells (that covers everything).
-    explicit TextureCoverage(const Texture& t);
+    explicit TextureCoverage(const Texture& t, int cellTexels = kCellTexels, int marginTexels = kMarginTexels);
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     // Out-of-range cells count as showing, and as not opaque.
     bool clear(int column, int row) const;
     bool opaque(int column, int row) const;
+    // Whether anything around the cell reaches the alpha `faintest` (of 255).
+    bool shows(int column, int row, std::uint8_t faintest) const;
     // No cell is clear: trimming would save nothing.
     bool solid() const { return clearCells_ == 0; }
 
@@ -44,21 +50,23 @@ public:
         // Those over opaque cells first: the first `opaqueIndices` entries.
         std::vector<int> triangles;
         std::size_t opaqueIndices = 0;
-        bool whole = false;  // nothing could be trimmed or told apart: draw the layer as it is
+        bool whole = false;     // nothing could be trimmed or told apart: draw the layer as it is
+        bool leftOut = false;   // some cells are left out (the pieces do not cover the layer)
     };
     // For a layer drawn with texture coordinates `uv * scale + offset`, repeating the texture
-    // when `repeat`, else clamping at its edge. Empty when the layer shows nothing at all. A
-    // scale not above 0, so large that the grid would need too many pieces, or a texture
-    // without clear cells whose cells are all opaque or all not gives `whole`.
-    Trimmed trim(Vector2 scale, Vector2 offset, bool repeat) const;
+    // when `repeat`, else clamping at its edge, and leaving out the cells that nowhere reach
+    // the alpha `faintest` (a surface that discards fragments fainter than that shows nothing
+    // there). Empty when the layer shows nothing at all. A scale not above 0, so large that
+    // the grid would need too many pieces, or a texture with no cell left out whose cells are
+    // all opaque or all not gives `whole`.
+    Trimmed trim(Vector2 scale, Vector2 offset, bool repeat, std::uint8_t faintest = 1) const;
 
 private:
     int columns_ = 0, rows_ = 0;
     int clearCells_ = 0, opaqueCells_ = 0;
-    enum Cell : std::uint8_t { kShows = 0, kClear = 1, kOpaque = 2 };
-    // kClear: every texel around the cell is transparent; kOpaque: every one is opaque.
-    std::vector<std::uint8_t> cells_;
-    std::uint8_t cell(int column, int row) const;
+    // The least and most alpha of the texels in and around each cell.
+    std::vector<std::uint8_t> cellMin_, cellMax_;
+    std::size_t index(int column, int row) const;  // past the end when out of range
 };
 
 }  // namespace engine

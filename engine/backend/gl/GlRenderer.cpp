@@ -216,7 +216,7 @@ struct GlRenderer::MeshGpu {
     unsigned version = ~0u;
     std::size_t vertexCount = 0, triangleCount = 0;
     bool hasNormals = false;
-    float minVertexAlpha = 1;
+    float minVertexAlpha = 1, maxVertexAlpha = 1;
     bool valid = false;
     long lastUsed = 0;
     std::optional<FlatQuad> quad;
@@ -542,9 +542,14 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     gl_.BindVertexArray(0);
     g.indexCount = static_cast<int>(idx.size());
     g.hasNormals = normals;
-    g.minVertexAlpha = 1;
-    if (colors)
-        for (const Color& c : mesh->colors) g.minVertexAlpha = std::min(g.minVertexAlpha, c.a);
+    g.minVertexAlpha = g.maxVertexAlpha = 1;
+    if (colors) {
+        g.maxVertexAlpha = 0;
+        for (const Color& c : mesh->colors) {
+            g.minVertexAlpha = std::min(g.minVertexAlpha, c.a);
+            g.maxVertexAlpha = std::max(g.maxVertexAlpha, c.a);
+        }
+    }
     g.quad = flatQuadOf(*mesh);
     g.valid = true;
     return &g;
@@ -872,15 +877,27 @@ void GlRenderer::planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool
     const float minTexel = e.entry ? static_cast<float>(e.entry->minAlpha) / 255 : e.textured ? 0.0f : 1.0f;
     e.minAlpha = minTexel * gpu.minVertexAlpha * m.color.a;
     e.coversBehind = e.minAlpha >= 1;
-    e.texelsPerPixel = e.entry && gpu.quad ? texelsPerPixel(*gpu.quad, m, *e.entry, e.model, viewProj) : -1;
-    if (e.coversBehind || !(e.texelsPerPixel > 0 && e.texelsPerPixel <= kTrimMaxTexelsPerPixel)) return;
+    e.texelsPerPixel = !e.entry ? -1
+                       : gpu.quad ? texelsPerPixel(*gpu.quad, m, *e.entry, e.model, viewProj)
+                                  : meshTexelsPerPixel(*e.mesh, m, *e.entry, viewProj * e.model);
+    if (e.coversBehind || !gpu.quad || !(e.texelsPerPixel > 0 && e.texelsPerPixel <= kTrimMaxTexelsPerPixel)) return;
     TextureGpu& tex = *e.entry;
-    if (!tex.coverage) {
+    // The sampler drawSurface picks for this ratio decides how far the filter reaches.
+    const bool fine = e.texelsPerPixel <= kBilinearMaxTexelsPerPixel;
+    std::optional<TextureCoverage>& coverage = fine ? tex.fineCoverage : tex.coverage;
+    if (!coverage) {
         const Texture* t = TextureLibrary::of(world_).get(m.mainTexture);
-        tex.coverage = t ? TextureCoverage(*t) : TextureCoverage();
+        coverage = !t                ? TextureCoverage()
+                   : fine ? TextureCoverage(*t, TextureCoverage::kFineCellTexels, TextureCoverage::kFineMarginTexels)
+                          : TextureCoverage(*t);
     }
+    // Where the opaque pass cuts this surface, its parts too faint to reach the cut show
+    // nothing (their colour and vertices can only make them fainter still).
+    std::uint8_t faintest = 1;
+    if (opaquePass && e.minAlpha < kOpaqueCutoff && m.color.a <= 1 && gpu.maxVertexAlpha <= 1)
+        faintest = static_cast<std::uint8_t>(std::ceil(kOpaqueCutoff * 255));
     TextureCoverage::Trimmed trimmed =
-        tex.coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat);
+        coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat, faintest);
     if (trimmed.whole) return;
     e.trim = static_cast<int>(layerTrims_.size());
     layerTrims_.push_back(std::move(trimmed));
@@ -897,8 +914,8 @@ void GlRenderer::drawSurface(const Drawn& e, SurfacePart part) {
     } else if (e.early) {
         if (e.coversBehind) return;  // drawn whole already
         from = trimmed->opaqueIndices;
-    } else if (trimmed && e.entry->coverage->solid()) {
-        trimmed = nullptr;  // nothing of it is clear: the whole quad is the cheaper draw
+    } else if (trimmed && !trimmed->leftOut) {
+        trimmed = nullptr;  // nothing of it is left out: the whole quad is the cheaper draw
     }
     if (trimmed && from >= to) return;  // nothing of it left to show
 
@@ -1026,15 +1043,55 @@ float GlRenderer::texelsPerPixel(const FlatQuad& q, const Material& m, const Tex
             wMin = cu + cv == 0 ? c.w : std::min(wMin, c.w);
             wMax = std::max(wMax, c.w);
         }
-    // A layer seen at a slant has a texel size that changes across it: leave that to the mipmaps.
-    if (wMax > wMin * 1.1f) return -1;
+    // Seen at a slant, a layer's texels shrink on screen towards its far side, by at most the
+    // ratio of its corners' depths to the average along an edge; past a few times that,
+    // leave it to the mipmaps.
+    if (wMax > wMin * 4) return -1;
+    const float slant = wMax / wMin;
     auto length = [](Vector2 a, Vector2 b) { return (b - a).magnitude(); };
     float acrossU = std::min(length(px[0][0], px[1][0]), length(px[0][1], px[1][1]));
     float acrossV = std::min(length(px[0][0], px[0][1]), length(px[1][0], px[1][1]));
     if (!(acrossU > 0) || !(acrossV > 0)) return -1;
     float texelsU = std::fabs(m.mainTextureScale.x) * static_cast<float>(tex.width);
     float texelsV = std::fabs(m.mainTextureScale.y) * static_cast<float>(tex.height);
-    return std::max(texelsU / acrossU, texelsV / acrossV);
+    return std::max(texelsU / acrossU, texelsV / acrossV) * slant;
+}
+
+float GlRenderer::meshTexelsPerPixel(const Mesh& mesh, const Material& m, const TextureGpu& tex,
+                                     const Matrix4x4& modelViewProj) {
+    const std::size_t n = mesh.vertices.size();
+    if (mesh.uv.size() != n || n == 0) return -1;
+    std::vector<Vector3>& screen = projected_;  // x, y in pixels and the clip w
+    screen.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3& v = mesh.vertices[i];
+        Vector4 c = modelViewProj * Vector4(v.x, v.y, v.z, 1);
+        if (!(c.w > 0)) return -1;
+        screen[i] = {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(targetWidth_),
+                     (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(targetHeight_), c.w};
+    }
+    const float su = m.mainTextureScale.x * static_cast<float>(tex.width), sv = m.mainTextureScale.y * static_cast<float>(tex.height);
+    float most = 0;
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const auto i0 = static_cast<std::size_t>(mesh.triangles[t]), i1 = static_cast<std::size_t>(mesh.triangles[t + 1]),
+                   i2 = static_cast<std::size_t>(mesh.triangles[t + 2]);
+        if (i0 >= n || i1 >= n || i2 >= n) return -1;
+        const Vector3 &p0 = screen[i0], &p1 = screen[i1], &p2 = screen[i2];
+        const float ex1 = p1.x - p0.x, ey1 = p1.y - p0.y, ex2 = p2.x - p0.x, ey2 = p2.y - p0.y;
+        const float det = ex1 * ey2 - ey1 * ex2;
+        if (std::fabs(det) < 0.5f) continue;  // under a pixel on screen
+        const Vector2 &a = mesh.uv[i0], &b = mesh.uv[i1], &c = mesh.uv[i2];
+        const float tu1 = (b.x - a.x) * su, tv1 = (b.y - a.y) * sv, tu2 = (c.x - a.x) * su, tv2 = (c.y - a.y) * sv;
+        // Texels per pixel along the screen's x and y, as the triangle maps them on average.
+        const float dudx = (tu1 * ey2 - tu2 * ey1) / det, dvdx = (tv1 * ey2 - tv2 * ey1) / det;
+        const float dudy = (tu2 * ex1 - tu1 * ex2) / det, dvdy = (tv2 * ex1 - tv1 * ex2) / det;
+        const float rho = std::sqrt(std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy));
+        // Perspective makes the far corner's texels smaller on screen than the average.
+        const float wMin = std::min({p0.z, p1.z, p2.z}), wMax = std::max({p0.z, p1.z, p2.z});
+        const float slant = wMax / wMin;
+        most = std::max(most, rho * slant * slant);
+    }
+    return most > 0 ? most : -1;
 }
 
 // --- sprites: particles and the 2D lists ---------------------------------------------------

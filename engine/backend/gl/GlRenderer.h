@@ -77,7 +77,9 @@ private:
         bool mipmapped = false;
         int width = 0, height = 0;
         std::uint8_t minAlpha = 255;  // of all its texels
-        std::optional<TextureCoverage> coverage;  // worked out when a flat layer first needs it
+        // Worked out when a flat layer first needs them: for drawing with the mipmaps, and
+        // (finer) for drawing magnified without them.
+        std::optional<TextureCoverage> coverage, fineCoverage;
     };
     struct SpriteVertex {
         float x, y, z, u, v, r, g, b, a;
@@ -145,6 +147,9 @@ private:
     void drawTrimmedQuad(const FlatQuad& q, const TextureCoverage::Trimmed& trimmed, std::size_t from, std::size_t to);
     // Texels of the material's texture per pixel on screen for a flat quad facing the camera;
     // below 0 when that is not known.
+    // The same bound for any mesh with texture coordinates, from each of its triangles as
+    // seen on screen; below 0 when not known (a vertex behind the camera, say).
+    float meshTexelsPerPixel(const Mesh& mesh, const Material& m, const TextureGpu& tex, const Matrix4x4& modelViewProj);
     float texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
                          const Matrix4x4& viewProj) const;
     void drawParticles(ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj);
@@ -200,6 +205,7 @@ private:
     std::vector<Drawn> opaque_, transparent_;
     std::vector<Drawn*> early_;
     std::vector<TextureCoverage::Trimmed> layerTrims_;
+    std::vector<Vector3> projected_;
     const Program* currentProgram_ = nullptr;
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;

@@ -269,23 +269,30 @@ TEST_F(GlScene, AFlatLayerDrawnOnlyWhereItsTextureShowsLooksTheSameAsWhole) {
         {{2, 1}, {0.3f, 0}, engine::TextureWrap::Repeat},
         {{1.5f, 1.2f}, {-0.2f, 0.1f}, engine::TextureWrap::Clamp},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << " offset " << c.offset.x);
-        m->mainTextureScale = c.scale;
-        m->mainTextureOffset = c.offset;
-        m->mainTextureWrap = c.wrap;
-        layer.setActive(false);
-        reference.setActive(true);
-        engine::Texture expected = frame();
-        layer.setActive(true);
-        reference.setActive(false);
-        const engine::Texture& got = frame();
-        EXPECT_GT(backend->renderer->stats().triangles, 2 + 2) << "the layer was drawn in pieces";
-        int worst = 0;
-        for (std::size_t i = 0; i < got.pixels.size(); ++i)
-            worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
-        EXPECT_LE(worst, 2);
-        EXPECT_GT(differing(got, {0, 0, kWidth, kHeight}, kGreen), 200) << "the layer shows";
+    // See-through, and opaque (cut where nearly clear: the faint band never shows, so its
+    // pieces are left out too).
+    for (int queue : {Material::kTransparentQueue, Material::kDefaultRenderQueue}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "queue " << queue << " scale " << c.scale.x << " offset " << c.offset.x);
+            m->renderQueue = queue;
+            m->mainTextureScale = c.scale;
+            m->mainTextureOffset = c.offset;
+            m->mainTextureWrap = c.wrap;
+            layer.setActive(false);
+            reference.setActive(true);
+            engine::Texture expected = frame();
+            layer.setActive(true);
+            reference.setActive(false);
+            const engine::Texture& got = frame();
+            if (queue == Material::kTransparentQueue) {
+                EXPECT_GT(backend->renderer->stats().triangles, 2 + 2) << "the layer was drawn in pieces";
+            }
+            int worst = 0;
+            for (std::size_t i = 0; i < got.pixels.size(); ++i)
+                worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+            EXPECT_LE(worst, 2);
+            EXPECT_GT(differing(got, {0, 0, kWidth, kHeight}, kGreen), 200) << "the layer shows";
+        }
     }
     // A layer with nothing showing is not drawn at all.
     engine::TextureLibrary::of(world).add(engine::Texture("test/layer", 64, 64));

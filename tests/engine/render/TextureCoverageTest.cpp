@@ -81,6 +81,30 @@ TEST(TextureCoverage, CellsAreClearOnlyWhenNothingShowsWithinTheFilterMargin) {
     EXPECT_TRUE(small.solid());
 }
 
+TEST(TextureCoverage, TheFineGridForMagnifiedTexturesReachesOneTexelPastACell) {
+    // 32 x 16 texels: 4 x 2 cells of 8, a margin of 1 that wraps round the edges.
+    struct Case {
+        const char* label;
+        std::pair<int, int> texel;
+        std::vector<std::pair<int, int>> showing;
+    } const cases[] = {
+        {"inside a cell", {12, 4}, {{1, 0}}},
+        {"on a cell's first column", {16, 4}, {{1, 0}, {2, 0}}},
+        {"in the corner of the texture", {31, 15}, {{3, 1}, {0, 1}, {3, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TextureCoverage cov(withTexels(32, 16, {c.texel}), TextureCoverage::kFineCellTexels, TextureCoverage::kFineMarginTexels);
+        ASSERT_EQ(cov.columns(), 4);
+        ASSERT_EQ(cov.rows(), 2);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 4; ++col) {
+                bool expectShowing = std::find(c.showing.begin(), c.showing.end(), std::pair{col, row}) != c.showing.end();
+                EXPECT_EQ(cov.clear(col, row), !expectShowing) << "cell " << col << ", " << row;
+            }
+    }
+}
+
 TEST(TextureCoverage, TrimmedPiecesCoverExactlyWhatShowsWithoutCracks) {
     // Showing texels scattered over a 128 x 64 texture (8 x 4 cells).
     Texture t = withTexels(128, 64, {{8, 8}, {40, 8}, {90, 40}, {100, 56}, {120, 24}, {60, 60}});
@@ -190,6 +214,22 @@ TEST(TextureCoverage, OpaqueCellsComeFirstAndMeetTheOthersWithoutCracks) {
                                              << b.second;
         }
     }
+}
+
+TEST(TextureCoverage, CellsFainterThanAskedAreLeftOut) {
+    // 64 x 32 texels, 4 x 2 cells: faint all over, with one stronger texel in cell (1, 0).
+    Texture t("t", 64, 32, Color32(255, 255, 255, 100));
+    t.setPixel(24, 31 - 8, Color32(255, 255, 255, 200));
+    TextureCoverage cov(t);
+    EXPECT_TRUE(cov.trim({1, 1}, {0, 0}, true).whole) << "nothing clear, nothing opaque: nothing to tell apart";
+    EXPECT_FALSE(cov.shows(0, 0, 128));
+    EXPECT_TRUE(cov.shows(1, 0, 128));
+    EXPECT_TRUE(cov.shows(0, 0, 100));
+    TextureCoverage::Trimmed strong = cov.trim({1, 1}, {0, 0}, true, 128);
+    ASSERT_FALSE(strong.whole);
+    EXPECT_TRUE(strong.leftOut);
+    for (Vector2 a : {Vector2(0.3f, 0.2f), Vector2(0.1f, 0.2f), Vector2(0.3f, 0.8f)})
+        EXPECT_EQ(coveredTimes(strong, a), a.x > 0.25f && a.x < 0.5f && a.y < 0.5f ? 1 : 0) << "at " << a.x << ", " << a.y;
 }
 
 TEST(TextureCoverage, ClearAndSolidLayersAndUnusualScales) {
