@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <numeric>
 #include <optional>
 
@@ -392,28 +393,26 @@ std::string GlRenderer::version() const {
 
 // --- textures ---------------------------------------------------------------------------
 
-unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) {
-    unsigned id = 0;
-    gl_.GenTextures(1, &id);
-    gl_.BindTexture(GL_TEXTURE_2D, id);
+GlRenderer::TextureLevels GlRenderer::textureLevels(const Texture& t, bool mipmaps) {
+    TextureLevels out;
+    out.width = t.width;
+    out.height = t.height;
     // Rows go up from the bottom in GL: flip, so that (0, 0) is the image's bottom-left.
     std::vector<std::uint8_t> flipped(t.pixels.size());
     std::size_t row = static_cast<std::size_t>(t.width) * 4;
     for (int y = 0; y < t.height; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(t.height - 1 - y) * row], &t.pixels[static_cast<std::size_t>(y) * row], row);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    if (!mipmaps) {
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        return id;
-    }
+    for (std::size_t i = 3; i < t.pixels.size(); i += 4) out.minAlpha = std::min(out.minAlpha, t.pixels[i]);
+    out.levels.push_back(std::move(flipped));
+    if (!mipmaps) return out;
     // The smaller levels are averaged here rather than by glGenerateMipmap: a software GL
     // builds a whole blit pipeline for that on first use, which delayed the first frame by
     // some 80 ms, and the result is the same 2 x 2 box filter.
     int w = t.width, h = t.height;
-    std::vector<std::uint8_t> level = std::move(flipped), next;
-    for (int n = 1; w > 1 || h > 1; ++n) {
+    while (w > 1 || h > 1) {
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        const std::vector<std::uint8_t>& level = out.levels.back();
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
         for (int y = 0; y < nh; ++y)
             for (int x = 0; x < nw; ++x) {
                 // A side of 1 has nothing to average with along it.
@@ -427,13 +426,28 @@ unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) {
                     next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
                         static_cast<std::uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
             }
-        gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
-        level.swap(next);
+        out.levels.push_back(std::move(next));
         w = nw;
         h = nh;
     }
+    return out;
+}
+
+unsigned GlRenderer::upload(const TextureLevels& t) {
+    unsigned id = 0;
+    gl_.GenTextures(1, &id);
+    gl_.BindTexture(GL_TEXTURE_2D, id);
+    int w = t.width, h = t.height;
+    for (std::size_t n = 0; n < t.levels.size(); ++n) {
+        gl_.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(n), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.levels[n].data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (t.levels.size() == 1) gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     return id;
 }
+
+unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) { return upload(textureLevels(t, mipmaps)); }
 
 unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
     mipmapped = true;
@@ -442,14 +456,19 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
     auto it = textures_.find(name);
     if (it != textures_.end() && it->second.generation == lib.generation()) return it->second.id ? it->second.id : whiteTex_;
     const Texture* t = lib.get(name);
+    return install(name, t && !t->empty() ? std::optional<TextureLevels>(textureLevels(*t, true)) : std::nullopt);
+}
+
+unsigned GlRenderer::install(const std::string& name, const std::optional<TextureLevels>& levels) {
     TextureGpu entry;
-    entry.generation = lib.generation();
-    if (t && !t->empty()) {
-        entry.id = builtinTexture(*t, true);
-        entry.width = t->width;
-        entry.height = t->height;
-        for (std::size_t i = 3; i < t->pixels.size(); i += 4) entry.minAlpha = std::min(entry.minAlpha, t->pixels[i]);
+    entry.generation = TextureLibrary::of(world_).generation();
+    if (levels) {
+        entry.id = upload(*levels);
+        entry.width = levels->width;
+        entry.height = levels->height;
+        entry.minAlpha = levels->minAlpha;
     }
+    auto it = textures_.find(name);
     if (it != textures_.end()) {
         if (it->second.id) gl_.DeleteTextures(1, &it->second.id);
         it->second = entry;
@@ -463,11 +482,22 @@ void GlRenderer::preloadTextures(const std::vector<const std::string*>& names) {
     TextureLibrary& lib = TextureLibrary::of(world_);
     std::vector<std::string> wanted;
     for (const std::string* name : names) {
-        if (name->empty()) continue;
+        if (name->empty() || std::find(wanted.begin(), wanted.end(), *name) != wanted.end()) continue;
         auto it = textures_.find(*name);
         if (it == textures_.end() || it->second.generation != lib.generation()) wanted.push_back(*name);
     }
-    if (wanted.size() >= 2) lib.preload(wanted);
+    if (wanted.size() < 2) return;
+    lib.preload(wanted);
+    // Their levels are made side by side too (the GL calls that take them stay on this thread).
+    std::vector<std::future<std::optional<TextureLevels>>> made;
+    for (const std::string& name : wanted) {
+        const Texture* t = lib.get(name);
+        made.push_back(std::async(std::launch::async, [t]() -> std::optional<TextureLevels> {
+            if (!t || t->empty()) return std::nullopt;
+            return textureLevels(*t, true);
+        }));
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) install(wanted[i], made[i].get());
 }
 
 GlRenderer::TextureGpu* GlRenderer::textureEntry(const std::string& name) {

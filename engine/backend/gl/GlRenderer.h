@@ -174,6 +174,18 @@ private:
     // (a first frame needs a dozen at once).
     void preloadTextures(const std::vector<const std::string*>& names);
     unsigned builtinTexture(const Texture& t, bool mipmaps);
+    // A texture as GL takes it: its rows from the bottom up and, with mipmaps, every smaller
+    // level; made without GL, so on any thread.
+    struct TextureLevels {
+        int width = 0, height = 0;
+        std::uint8_t minAlpha = 255;  // of all its texels
+        std::vector<std::vector<std::uint8_t>> levels;
+    };
+    static TextureLevels textureLevels(const Texture& t, bool mipmaps);
+    unsigned upload(const TextureLevels& t);
+    // Makes (or remakes) the named texture's entry from its levels; none: the white texture
+    // stands in.
+    unsigned install(const std::string& name, const std::optional<TextureLevels>& levels);
     void uploadAtlas();
 
     // Sprite batching (2D and particles).
