@@ -46,24 +46,47 @@ bool shows(const TextureCoverage& c, Vector2 a, Vector2 scale, Vector2 offset, b
     return !c.clear(cell(a.x * scale.x + offset.x, c.columns()), cell(a.y * scale.y + offset.y, c.rows()));
 }
 
+// How many triangles use each edge, by its two end points (in order).
+using EdgeKey = std::pair<std::pair<float, float>, std::pair<float, float>>;
+using EdgeUses = std::map<EdgeKey, int>;
+EdgeKey edgeKey(const TextureCoverage::Trimmed& t, int p, int q) {
+    Vector2 a = t.points[static_cast<std::size_t>(p)], b = t.points[static_cast<std::size_t>(q)];
+    std::pair pa{a.x, a.y}, pb{b.x, b.y};
+    return pa < pb ? EdgeKey{pa, pb} : EdgeKey{pb, pa};
+}
+EdgeUses edgeUses(const TextureCoverage::Trimmed& t) {
+    EdgeUses uses;
+    for (std::size_t k = 0; k < t.triangles.size(); k += 3)
+        for (int e = 0; e < 3; ++e) ++uses[edgeKey(t, t.triangles[k + e], t.triangles[k + (e + 1) % 3])];
+    return uses;
+}
+
 }  // namespace
 
 TEST(TextureCoverage, CellsAreClearOnlyWhenNothingShowsWithinTheFilterMargin) {
-    // 64 x 32 texels: 4 x 2 cells of 16, and a margin of 4 texels that wraps round the edges.
+    // 4 x 2 cells either way: 64 x 32 texels in cells of 16 with a margin of 4, or (the fine
+    // grid of a texture drawn magnified) 32 x 16 in cells of 8 with a margin of 1. Margins
+    // wrap round the edges.
     struct Case {
         const char* label;
+        bool fine;
         std::pair<int, int> texel;
         std::vector<std::pair<int, int>> showing;  // every other cell is clear
     } const cases[] = {
-        {"inside a cell", {24, 8}, {{1, 0}}},
-        {"near a cell's edge", {19, 5}, {{0, 0}, {1, 0}}},
-        {"just past the margin", {20, 5}, {{1, 0}}},
-        {"near a row's edge", {24, 14}, {{1, 0}, {1, 1}}},
-        {"across the texture's edge", {1, 30}, {{0, 1}, {3, 1}, {0, 0}, {3, 0}}},
+        {"inside a cell", false, {24, 8}, {{1, 0}}},
+        {"near a cell's edge", false, {19, 5}, {{0, 0}, {1, 0}}},
+        {"just past the margin", false, {20, 5}, {{1, 0}}},
+        {"near a row's edge", false, {24, 14}, {{1, 0}, {1, 1}}},
+        {"across the texture's edge", false, {1, 30}, {{0, 1}, {3, 1}, {0, 0}, {3, 0}}},
+        {"fine: inside a cell", true, {12, 4}, {{1, 0}}},
+        {"fine: on a cell's first column", true, {16, 4}, {{1, 0}, {2, 0}}},
+        {"fine: in the texture's corner", true, {31, 15}, {{3, 1}, {0, 1}, {3, 0}, {0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TextureCoverage cov(withTexels(64, 32, {c.texel}));
+        TextureCoverage cov = c.fine ? TextureCoverage(withTexels(32, 16, {c.texel}), TextureCoverage::kFineCellTexels,
+                                                       TextureCoverage::kFineMarginTexels)
+                                     : TextureCoverage(withTexels(64, 32, {c.texel}));
         ASSERT_EQ(cov.columns(), 4);
         ASSERT_EQ(cov.rows(), 2);
         for (int row = 0; row < 2; ++row)
@@ -79,30 +102,6 @@ TEST(TextureCoverage, CellsAreClearOnlyWhenNothingShowsWithinTheFilterMargin) {
     EXPECT_EQ(small.columns(), 1);
     EXPECT_FALSE(small.clear(0, 0));
     EXPECT_TRUE(small.solid());
-}
-
-TEST(TextureCoverage, TheFineGridForMagnifiedTexturesReachesOneTexelPastACell) {
-    // 32 x 16 texels: 4 x 2 cells of 8, a margin of 1 that wraps round the edges.
-    struct Case {
-        const char* label;
-        std::pair<int, int> texel;
-        std::vector<std::pair<int, int>> showing;
-    } const cases[] = {
-        {"inside a cell", {12, 4}, {{1, 0}}},
-        {"on a cell's first column", {16, 4}, {{1, 0}, {2, 0}}},
-        {"in the corner of the texture", {31, 15}, {{3, 1}, {0, 1}, {3, 0}, {0, 0}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        TextureCoverage cov(withTexels(32, 16, {c.texel}), TextureCoverage::kFineCellTexels, TextureCoverage::kFineMarginTexels);
-        ASSERT_EQ(cov.columns(), 4);
-        ASSERT_EQ(cov.rows(), 2);
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 4; ++col) {
-                bool expectShowing = std::find(c.showing.begin(), c.showing.end(), std::pair{col, row}) != c.showing.end();
-                EXPECT_EQ(cov.clear(col, row), !expectShowing) << "cell " << col << ", " << row;
-            }
-    }
 }
 
 TEST(TextureCoverage, TrimmedPiecesCoverExactlyWhatShowsWithoutCracks) {
@@ -134,18 +133,11 @@ TEST(TextureCoverage, TrimmedPiecesCoverExactlyWhatShowsWithoutCracks) {
             }
         // An edge used by one triangle only must be the outline: nothing shows just across it
         // (a piece ending part-way along a neighbour's edge would leave a crack on screen).
-        std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, int> edges;
-        auto key = [&](int p, int q) {
-            Vector2 a = trimmed.points[static_cast<std::size_t>(p)], b = trimmed.points[static_cast<std::size_t>(q)];
-            std::pair pa{a.x, a.y}, pb{b.x, b.y};
-            return pa < pb ? std::pair{pa, pb} : std::pair{pb, pa};
-        };
-        for (std::size_t k = 0; k < trimmed.triangles.size(); k += 3)
-            for (int e = 0; e < 3; ++e) ++edges[key(trimmed.triangles[k + e], trimmed.triangles[k + (e + 1) % 3])];
+        EdgeUses edges = edgeUses(trimmed);
         for (std::size_t k = 0; k < trimmed.triangles.size(); k += 3)
             for (int e = 0; e < 3; ++e) {
                 int p = trimmed.triangles[k + e], q = trimmed.triangles[k + (e + 1) % 3];
-                int uses = edges[key(p, q)];
+                int uses = edges[edgeKey(trimmed, p, q)];
                 ASSERT_LE(uses, 2);
                 if (uses == 2) continue;
                 Vector2 a = trimmed.points[static_cast<std::size_t>(p)], b = trimmed.points[static_cast<std::size_t>(q)];
@@ -198,14 +190,7 @@ TEST(TextureCoverage, OpaqueCellsComeFirstAndMeetTheOthersWithoutCracks) {
                 ASSERT_EQ(coveredTimes(restPart, a), o ? 0 : 1) << "at " << a.x << ", " << a.y;
             }
         // Where an opaque piece meets another, both have the same points along the edge.
-        std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, int> edges;
-        auto key = [&](int p, int q) {
-            Vector2 a = trimmed.points[static_cast<std::size_t>(p)], b = trimmed.points[static_cast<std::size_t>(q)];
-            std::pair pa{a.x, a.y}, pb{b.x, b.y};
-            return pa < pb ? std::pair{pa, pb} : std::pair{pb, pa};
-        };
-        for (std::size_t k = 0; k < trimmed.triangles.size(); k += 3)
-            for (int e = 0; e < 3; ++e) ++edges[key(trimmed.triangles[k + e], trimmed.triangles[k + (e + 1) % 3])];
+        EdgeUses edges = edgeUses(trimmed);
         for (const auto& [edge, uses] : edges) {
             auto [a, b] = edge;
             bool outline = (a.first == b.first && (a.first == 0 || a.first == 1)) ||
