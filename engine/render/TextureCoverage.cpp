@@ -18,9 +18,9 @@ struct AxisSpan {
 };
 
 // The stretches of [0, 1] whose texture coordinate `a * scale + offset` stays in one cell of
-// `cells` across the texture; empty when there would be too many.
-std::vector<AxisSpan> axisSpans(float scale, float offset, int cells, bool repeat) {
-    std::vector<AxisSpan> out;
+// `cells` across the texture, into `out`; empty when there would be too many.
+void axisSpans(float scale, float offset, int cells, bool repeat, std::vector<AxisSpan>& out) {
+    out.clear();
     const float t0 = offset, t1 = offset + scale;
     auto cellOf = [&](double k) {
         int i = static_cast<int>(k);
@@ -34,11 +34,13 @@ std::vector<AxisSpan> axisSpans(float scale, float offset, int cells, bool repea
         float b = last ? 1.0f : static_cast<float>((next - t0) / scale);
         if (b > a || last) out.push_back({a, b, cellOf(k)});
         if (last) break;
-        if (out.size() >= kMaxSpans) return {};
+        if (out.size() >= kMaxSpans) {
+            out.clear();
+            return;
+        }
         a = b;
         k += 1;
     }
-    return out;
 }
 
 struct Run {
@@ -46,6 +48,26 @@ struct Run {
     bool opaque;
     bool operator==(const Run&) const = default;
 };
+
+// A stretch of rows of cells alike: its runs are runs[first, first + count) of the scratch.
+struct Band {
+    float v0, v1;
+    std::size_t first, count;
+};
+
+// What trimming works in, kept per thread from call to call so that a frame that trims its
+// layers allocates nothing for it.
+struct Scratch {
+    std::vector<AxisSpan> xs, ys;
+    std::vector<Run> runs;
+    std::vector<Band> bands;
+    std::vector<float> bottom, top;
+    std::vector<int> seeThrough;
+};
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
 
 }  // namespace
 
@@ -111,6 +133,15 @@ bool TextureCoverage::shows(int column, int row, std::uint8_t faintest) const {
 
 TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bool repeat, std::uint8_t faintest) const {
     Trimmed out;
+    trim(scale, offset, repeat, faintest, out);
+    return out;
+}
+
+void TextureCoverage::trim(Vector2 scale, Vector2 offset, bool repeat, std::uint8_t faintest, Trimmed& out) const {
+    out.points.clear();
+    out.triangles.clear();
+    out.opaqueIndices = 0;
+    out.whole = false;
     faintest = std::max<std::uint8_t>(faintest, 1);
     const int hidden = faintest == 1 ? clearCells_
                                      : static_cast<int>(std::count_if(cellMax_.begin(), cellMax_.end(),
@@ -119,48 +150,62 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
     out.leftOut = hidden > 0;
     if (!(scale.x > 0 && scale.y > 0) || alike || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
         out.whole = true;
-        return out;
+        return;
     }
-    std::vector<AxisSpan> xs = axisSpans(scale.x, offset.x, columns_, repeat);
-    std::vector<AxisSpan> ys = axisSpans(scale.y, offset.y, rows_, repeat);
-    if (xs.empty() || ys.empty()) {
+    Scratch& sc = scratch();
+    axisSpans(scale.x, offset.x, columns_, repeat, sc.xs);
+    axisSpans(scale.y, offset.y, rows_, repeat, sc.ys);
+    if (sc.xs.empty() || sc.ys.empty()) {
         out.whole = true;
-        return out;
+        return;
     }
 
     // Each row of cells as the runs of neighbouring cells that show alike (opaque or not);
     // rows alike are merged.
-    struct Band {
-        float v0, v1;
-        std::vector<Run> runs;
+    std::vector<Run>& runs = sc.runs;
+    std::vector<Band>& bands = sc.bands;
+    runs.clear();
+    bands.clear();
+    auto sameRuns = [&runs](const Band& a, std::size_t first, std::size_t count) {
+        return a.count == count && std::equal(runs.begin() + static_cast<long>(a.first),
+                                              runs.begin() + static_cast<long>(a.first + count), runs.begin() + static_cast<long>(first));
     };
-    std::vector<Band> bands;
-    for (const AxisSpan& y : ys) {
-        std::vector<Run> runs;
-        for (const AxisSpan& x : xs) {
+    for (const AxisSpan& y : sc.ys) {
+        const std::size_t first = runs.size();
+        for (const AxisSpan& x : sc.xs) {
             if (!shows(x.cell, y.cell, faintest)) continue;
             bool opaqueHere = opaque(x.cell, y.cell);
-            if (!runs.empty() && runs.back().a1 == x.a0 && runs.back().opaque == opaqueHere) runs.back().a1 = x.a1;
+            if (runs.size() > first && runs.back().a1 == x.a0 && runs.back().opaque == opaqueHere) runs.back().a1 = x.a1;
             else runs.push_back({x.a0, x.a1, opaqueHere});
         }
-        if (!bands.empty() && bands.back().runs == runs && bands.back().v1 == y.a0) bands.back().v1 = y.a1;
-        else bands.push_back({y.a0, y.a1, std::move(runs)});
+        const std::size_t count = runs.size() - first;
+        if (!bands.empty() && bands.back().v1 == y.a0 && sameRuns(bands.back(), first, count)) {
+            bands.back().v1 = y.a1;
+            runs.resize(first);
+        } else {
+            bands.push_back({y.a0, y.a1, first, count});
+        }
     }
 
     // A run's bottom edge is split where the runs of the band below end, its top edge where
     // those of the band above end: where two bands meet, both then have the same points.
-    auto endsWithin = [](const std::vector<Run>& runs, const Run& span, std::vector<float>& into) {
-        for (const Run& r : runs)
-            for (float e : {r.a0, r.a1})
+    auto endsWithin = [&runs](const Band& band, const Run& span, std::vector<float>& into) {
+        for (std::size_t k = band.first; k < band.first + band.count; ++k)
+            for (float e : {runs[k].a0, runs[k].a1})
                 if (e > span.a0 && e < span.a1) into.push_back(e);
     };
-    std::vector<int> seeThrough;  // the triangles over cells not wholly opaque, put after the others
+    std::vector<int>& seeThrough = sc.seeThrough;  // the triangles over cells not wholly opaque, put after the others
+    seeThrough.clear();
+    std::vector<float>& bottom = sc.bottom;
+    std::vector<float>& top = sc.top;
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const Band& band = bands[b];
-        for (const Run& run : band.runs) {
-            std::vector<float> bottom{run.a0, run.a1}, top{run.a0, run.a1};
-            if (b > 0 && bands[b - 1].v1 == band.v0) endsWithin(bands[b - 1].runs, run, bottom);
-            if (b + 1 < bands.size() && bands[b + 1].v0 == band.v1) endsWithin(bands[b + 1].runs, run, top);
+        for (std::size_t k = band.first; k < band.first + band.count; ++k) {
+            const Run run = runs[k];
+            bottom.assign({run.a0, run.a1});
+            top.assign({run.a0, run.a1});
+            if (b > 0 && bands[b - 1].v1 == band.v0) endsWithin(bands[b - 1], run, bottom);
+            if (b + 1 < bands.size() && bands[b + 1].v0 == band.v1) endsWithin(bands[b + 1], run, top);
             std::sort(bottom.begin(), bottom.end());
             bottom.erase(std::unique(bottom.begin(), bottom.end()), bottom.end());
             std::sort(top.begin(), top.end());
@@ -188,7 +233,6 @@ TextureCoverage::Trimmed TextureCoverage::trim(Vector2 scale, Vector2 offset, bo
     }
     out.opaqueIndices = out.triangles.size();
     out.triangles.insert(out.triangles.end(), seeThrough.begin(), seeThrough.end());
-    return out;
 }
 
 }  // namespace engine

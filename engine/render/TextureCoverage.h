@@ -60,6 +60,8 @@ public:
     // the grid would need too many pieces, or a texture with no cell left out whose cells are
     // all opaque or all not gives `whole`.
     Trimmed trim(Vector2 scale, Vector2 offset, bool repeat, std::uint8_t faintest = 1) const;
+    // The same into `out`, whose lists keep their storage (a renderer trims layers every frame).
+    void trim(Vector2 scale, Vector2 offset, bool repeat, std::uint8_t faintest, Trimmed& out) const;
 
 private:
     int columns_ = 0, rows_ = 0;

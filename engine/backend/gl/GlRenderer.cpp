@@ -802,7 +802,7 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     // what they hide (the sky behind the hills, the hills behind the trees). They need no
     // blending, so what they show does not depend on what was drawn before them; everything
     // else is then drawn in its usual order, tested against their depth.
-    layerTrims_.clear();
+    layerTrimsUsed_ = 0;
     early_.clear();
     for (auto* list : {&opaque, &transparent})
         for (Drawn& e : *list) {
@@ -926,11 +926,11 @@ void GlRenderer::planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool
     std::uint8_t faintest = 1;
     if (opaquePass && e.minAlpha < kOpaqueCutoff && m.color.a <= 1 && gpu.maxVertexAlpha <= 1)
         faintest = static_cast<std::uint8_t>(std::ceil(kOpaqueCutoff * 255));
-    TextureCoverage::Trimmed trimmed =
-        coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat, faintest);
+    if (layerTrimsUsed_ == layerTrims_.size()) layerTrims_.emplace_back();
+    TextureCoverage::Trimmed& trimmed = layerTrims_[layerTrimsUsed_];
+    coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat, faintest, trimmed);
     if (trimmed.whole) return;
-    e.trim = static_cast<int>(layerTrims_.size());
-    layerTrims_.push_back(std::move(trimmed));
+    e.trim = static_cast<int>(layerTrimsUsed_++);
 }
 
 void GlRenderer::drawSurface(const Drawn& e, SurfacePart part) {

@@ -216,7 +216,8 @@ private:
     // Kept from frame to frame so that a frame allocates nothing for them.
     std::vector<Drawn> opaque_, transparent_;
     std::vector<Drawn*> early_;
-    std::vector<TextureCoverage::Trimmed> layerTrims_;
+    std::vector<TextureCoverage::Trimmed> layerTrims_;  // the first layerTrimsUsed_ are this frame's
+    std::size_t layerTrimsUsed_ = 0;
     std::vector<Vector3> projected_;
     const Program* currentProgram_ = nullptr;
     Program spriteProgram_;
