@@ -277,10 +277,44 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::s
         reason = std::string("shader program does not link: ") + logText;
         return false;
     }
+    p.linked = true;
     for (const char* u : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture", "uColor",
                           "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uMode", "uAlphaCutoff"})
         p.uniforms[u] = gl_.GetUniformLocation(p.id, u);
     return true;
+}
+
+bool GlRenderer::buildMeshProgram(bool lit, bool cut, bool textured, std::string& reason) {
+    Program& p = meshPrograms_[meshProgramIndex(lit, cut, textured)];
+    std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") + (cut ? "#define CUT\n" : "") +
+                     (textured ? "#define TEXTURED\n" : "") + kMeshFragment;
+    p.tried = true;
+    return buildProgram(p, kMeshVertex, fs.c_str(), reason);
+}
+
+const GlRenderer::Program* GlRenderer::useMeshProgram(bool lit, bool cut, bool textured) {
+    Program& p = meshPrograms_[meshProgramIndex(lit, cut, textured)];
+    if (!p.tried) {
+        std::string reason;
+        if (!buildMeshProgram(lit, cut, textured, reason)) log::error("a mesh shader cannot be used: {}", reason);
+    }
+    if (!p.id || !p.linked) return nullptr;
+    if (currentProgram_ != &p) {
+        gl_.UseProgram(p.id);
+        currentProgram_ = &p;
+    }
+    if (p.cameraSerial != cameraSerial_) {
+        // The camera's figures, set once per camera on each program it draws with.
+        p.cameraSerial = cameraSerial_;
+        const CameraUniforms& c = camera_;
+        gl_.UniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, c.viewProj.m.data());
+        gl_.Uniform1i(p.loc("uTexture"), 0);
+        gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
+        gl_.Uniform3f(p.loc("uAmbient"), c.ambient.r, c.ambient.g, c.ambient.b);
+        gl_.Uniform3f(p.loc("uLightDirection"), c.lightDirection.x, c.lightDirection.y, c.lightDirection.z);
+        gl_.Uniform3f(p.loc("uLightColor"), c.lightColor.r, c.lightColor.g, c.lightColor.b);
+    }
+    return &p;
 }
 
 bool GlRenderer::init(std::string& reason) {
@@ -289,14 +323,9 @@ bool GlRenderer::init(std::string& reason) {
         reason = "GL 3.3 functions missing: " + missing;
         return false;
     }
-    for (bool textured : {true, false})
-        for (bool cut : {true, false})
-            for (bool lit : {false, true}) {
-                std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") +
-                                 (cut ? "#define CUT\n" : "") + (textured ? "#define TEXTURED\n" : "") + kMeshFragment;
-                if (!buildProgram(meshPrograms_[meshProgramIndex(lit, cut, textured)], kMeshVertex, fs.c_str(), reason))
-                    return false;
-            }
+    // The mesh programs are built when first drawn with (a ride uses about half of them); the
+    // commonest one now, so that a context whose shaders fail is refused here.
+    if (!buildMeshProgram(false, false, true, reason)) return false;
     if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
 
     makeVertexArray(spriteVao_, spriteVbo_, spriteEbo_);
@@ -824,19 +853,12 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
     blending_ = true;
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    RenderSettings& settings = world_.service<RenderSettings>();
-    for (const Program& p : meshPrograms_) {
-        gl_.UseProgram(p.id);
-        gl_.UniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-        gl_.Uniform1i(p.loc("uTexture"), 0);
-        gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
-        gl_.Uniform3f(p.loc("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-        if (light) {
-            Vector3 d = light->transform().forward().normalized();
-            Color c = light->color * light->intensity;
-            gl_.Uniform3f(p.loc("uLightDirection"), d.x, d.y, d.z);
-            gl_.Uniform3f(p.loc("uLightColor"), c.r, c.g, c.b);
-        }
+    ++cameraSerial_;
+    camera_.viewProj = viewProj;
+    camera_.ambient = world_.service<RenderSettings>().ambientLight;
+    if (light) {
+        camera_.lightDirection = light->transform().forward().normalized();
+        camera_.lightColor = light->color * light->intensity;
     }
     currentProgram_ = nullptr;
     gl_.DepthMask(GL_TRUE);
@@ -958,11 +980,9 @@ void GlRenderer::drawSurface(const Drawn& e, SurfacePart part) {
     // What hides everything behind it needs no blending; neither do the opaque pieces of a layer.
     setBlending(!(e.coversBehind || part == SurfacePart::Hiding));
     const bool cut = cutting_ && part != SurfacePart::Hiding && e.minAlpha < kOpaqueCutoff;
-    const Program& p = meshProgram(e.lit, cut, e.textured);
-    if (currentProgram_ != &p) {
-        gl_.UseProgram(p.id);  // its uniforms for the camera are already set
-        currentProgram_ = &p;
-    }
+    const Program* program = useMeshProgram(e.lit, cut, e.textured);
+    if (!program) return;
+    const Program& p = *program;
     gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, e.model.m.data());
     Matrix4x4 inv = e.model.inverse().transposed();
     float normal[9] = {inv.at(0, 0), inv.at(1, 0), inv.at(2, 0), inv.at(0, 1), inv.at(1, 1),
@@ -1031,11 +1051,9 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
         }
         for (std::size_t t = 0; t < triCount; ++t) idx.push_back(base + static_cast<std::uint32_t>(mesh.triangles[t]));
     }
-    const Program& p = meshProgram(lit, false, false);  // nothing merged is see-through or textured
-    if (currentProgram_ != &p) {
-        gl_.UseProgram(p.id);
-        currentProgram_ = &p;
-    }
+    const Program* program = useMeshProgram(lit, false, false);  // nothing merged is see-through or textured
+    if (!program) return;
+    const Program& p = *program;
     const Matrix4x4 identity = Matrix4x4::identity();
     const float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, identity.m.data());

@@ -86,8 +86,17 @@ private:
     };
     struct Program {
         unsigned id = 0;
+        bool tried = false, linked = false;
+        unsigned cameraSerial = 0;  // the camera whose figures it holds
         std::map<std::string, int> uniforms;
         int loc(const char* name) const;
+    };
+    // What every mesh program takes from the camera being drawn.
+    struct CameraUniforms {
+        Matrix4x4 viewProj;
+        Color ambient;
+        Vector3 lightDirection;
+        Color lightColor = Color(0, 0, 0, 1);
     };
     struct Capture {
         std::string path;
@@ -97,6 +106,10 @@ private:
     GlRenderer(World& world, GlSurface surface);
     bool init(std::string& reason);
     bool buildProgram(Program& p, const char* vs, const char* fs, std::string& reason);
+    bool buildMeshProgram(bool lit, bool cut, bool textured, std::string& reason);
+    // Binds the mesh program, building it first if need be and giving it the camera's
+    // figures; null (after one error) when it cannot be built.
+    const Program* useMeshProgram(bool lit, bool cut, bool textured);
 
     // A mesh or particle system to draw with a camera, and how it is drawn this frame.
     struct Drawn {
@@ -208,9 +221,9 @@ private:
     static int meshProgramIndex(bool lit, bool cut, bool textured) {
         return (lit ? 1 : 0) + (cut ? 0 : 2) + (textured ? 0 : 4);
     }
-    const Program& meshProgram(bool lit, bool cut, bool textured) const {
-        return meshPrograms_[meshProgramIndex(lit, cut, textured)];
-    }
+
+    unsigned cameraSerial_ = 0;  // counts the cameras drawn
+    CameraUniforms camera_;
     bool cutting_ = false;  // the pass being drawn cuts out nearly clear fragments
     bool blending_ = false;  // GL_BLEND as last set (off in a new context)
     // Kept from frame to frame so that a frame allocates nothing for them.
