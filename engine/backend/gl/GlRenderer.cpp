@@ -1266,7 +1266,9 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
             // inside it the edge is clamped, so no opposite edge bleeds in.
             const Rect2D& uv = item.uv;
             bool repeats = uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1 || uv.y + uv.height > 1;
-            batchBegin(tex, kSpriteModeColor, repeats ? samplerRepeat_ : samplerClamp_, clip);
+            // A plain box samples the one white texel: no mipmaps to choose between.
+            unsigned sampler = tex == whiteTex_ ? samplerPlain_ : repeats ? samplerRepeat_ : samplerClamp_;
+            batchBegin(tex, kSpriteModeColor, sampler, clip);
             // The uv rectangle runs up from its bottom-left corner, as texture coordinates do.
             quad(scaled(item.rect), item.uv.x, item.uv.y + item.uv.height, item.uv.x + item.uv.width, item.uv.y, item.color,
                  item.rotationDegrees);
