@@ -9,7 +9,10 @@
 // threads included), the first frame's time from the ride's start and the memory resident
 // at the end.
 // PlayRideMemory: a longer ride, for what the drawing keeps: the resident memory once the
-// ride runs and at its end, and how much slower its last frames are than its early ones.
+// ride runs and at its end, how much slower its last frames are than its early ones, and the
+// mean frame of each tenth of the ride (frame_ms_1 ... frame_ms_10), which tells a frame time
+// that rises with time from one that follows what the ride shows. Run it on its own for the
+// memory: the process keeps what earlier benchmarks in it used.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -104,8 +107,12 @@ void PlayRideMemory(benchmark::State& state) {
         ScratchFolder folder;
         Clock::time_point earlyStart, earlyEnd, lateStart;
         long residentRunning = 0;
+        constexpr int kTenths = 10;
+        Clock::time_point tenthStart[kTenths + 1];
         WindowedRideOptions options = offscreen();
         options.onLoop = [&](long played, bool) {
+            for (int t = 0; t <= kTenths; ++t)
+                if (played == frames * t / kTenths) tenthStart[t] = Clock::now();
             if (played == kEarly) earlyStart = Clock::now();
             if (played == kEarly + kSpan) {
                 earlyEnd = Clock::now();
@@ -128,6 +135,10 @@ void PlayRideMemory(benchmark::State& state) {
         state.counters["early_frame_ms"] = early;
         state.counters["late_frame_ms"] = late;
         state.counters["late_over_early"] = late / early;
+        tenthStart[kTenths] = end;
+        for (int t = 0; t < kTenths; ++t)
+            state.counters["frame_ms_" + std::to_string(t + 1)] =
+                ms(tenthStart[t], tenthStart[t + 1]) / static_cast<double>(frames / kTenths);
         state.counters["resident_mb_running"] = mb(residentRunning);
         state.counters["resident_mb_end"] = mb(residentKb());
     }

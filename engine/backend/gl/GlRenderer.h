@@ -4,7 +4,14 @@
 // in creation order), then the transparent meshes and the particle systems back to front;
 // then the UI canvas list (UiFrame) and the immediate-mode GUI list (ImmediateGuiFrame) in
 // screen pixels; then it performs the captures asked for during the frame, swaps, and empties
-// the GUI list (the UI system refills the canvas list every frame itself).
+// the GUI list (the UI system refills the canvas list every frame itself). Before all that,
+// what hides everything behind it (surfaces opaque all over, the opaque parts of flat layers)
+// is drawn nearest first, without blending: what it hides is then never shaded, and the
+// rest, drawn in the order above, looks as it would have. See-through surfaces in front of a
+// layer's opaque parts show over them whatever their queue.
+//
+// A frame is drawn while the next one is built; the renderer waits for it before drawing the
+// next, so that no more than one frame is ever queued in the driver.
 //
 // Conversions at this boundary: the engine's world is left-handed with the camera looking
 // along +z; the projection maps that camera space straight to GL's clip space (depth grows
@@ -158,13 +165,13 @@ private:
     void drawStreamed();
     // Draws the pieces [from, to) of the triangle list of a flat quad cut to what its texture shows.
     void drawTrimmedQuad(const FlatQuad& q, const TextureCoverage::Trimmed& trimmed, std::size_t from, std::size_t to);
-    // Texels of the material's texture per pixel on screen for a flat quad facing the camera;
-    // below 0 when that is not known.
+    // At most how many texels of the material's texture a pixel on screen spans, for a flat
+    // quad (seen straight on or at a slant); below 0 when that is not known.
+    float texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
+                         const Matrix4x4& viewProj) const;
     // The same bound for any mesh with texture coordinates, from each of its triangles as
     // seen on screen; below 0 when not known (a vertex behind the camera, say).
     float meshTexelsPerPixel(const Mesh& mesh, const Material& m, const TextureGpu& tex, const Matrix4x4& modelViewProj);
-    float texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
-                         const Matrix4x4& viewProj) const;
     void drawParticles(ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj);
     void draw2D(const DrawList2D& list, int width, int height, float scale);
 
