@@ -112,6 +112,10 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component joins or leaves the object, or its children change (one
+    // joins, leaves or moves in the sibling order): what a cache built from the object's
+    // make-up (the canvas's element tree) knows holds while the value stays.
+    std::uint64_t makeupVersion() const { return makeup_; }
 
     // Call by operation name: every behaviour of this object with an operation of that name
     // receives it, disabled ones included. An inactive object receives nothing. When nothing
@@ -137,6 +141,7 @@ private:
     void attach(std::unique_ptr<Component> c);
     template <class F> void visitSubtree(bool includeInactive, F&& f) const;
     void propagateActivation(bool becameActive);
+    void madeOver() { ++makeup_; }
 
     World* world_;
     Scene* scene_;
@@ -150,6 +155,7 @@ private:
     const Scene* prefabOf_ = nullptr;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    std::uint64_t makeup_ = 0;  // see makeupVersion
     // activeInHierarchy as of the world's hierarchy clock value activeAt_.
     mutable bool activeCached_ = false;
     mutable std::uint64_t activeAt_ = 0;

@@ -113,6 +113,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     if (parent) {
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
+        parent->gameObject().madeOver();
         hierarchyChanged();
     }
     tr.touched();
@@ -140,8 +141,10 @@ void World::dropPrefabsOf(const Scene& scene) {
         o->markDead();
     }
     for (auto& o : all)
-        if (goes(o) && o->transform_->parent_ && o->transform_->parent_->gameObject().isAlive())
+        if (goes(o) && o->transform_->parent_ && o->transform_->parent_->gameObject().isAlive()) {
             std::erase(o->transform_->parent_->children_, o->transform_);
+            o->transform_->parent_->gameObject().madeOver();
+        }
     std::erase_if(all, goes);
     hierarchyChanged();
 }
@@ -250,6 +253,7 @@ void World::destroy(Component& component) {
     }
     if (auto b = dynamic_cast<Behaviour*>(&component)) stopCoroutines(*b);
     component.markDead();
+    component.owner_->madeOver();
     componentDestroyQueue_.push_back(&component);
     if (!inFrame_ && !building()) sweepDestroyed();
 }
@@ -281,8 +285,9 @@ void World::sweepDestroyed() {
     std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
 
     for (Component* c : components) {
-        auto& list = c->owner_->components_;
-        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        GameObject* owner = c->owner_;
+        std::erase_if(owner->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        owner->madeOver();
     }
     for (GameObject* o : objects) o->transform_->detachFromParent();
     for (Scene* s : {active_.get(), persistent_.get()})
