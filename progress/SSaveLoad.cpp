@@ -8,6 +8,7 @@
 #include "engine/data/Base64.h"
 #include "engine/data/Json.h"
 #include "progress/LegacySaveBinding.h"
+#include "progress/RunTally.h"
 #include "engine/data/Utf8.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/Ref.h"
@@ -103,6 +104,7 @@ bool SSaveLoad::save() {
         return false;
     }
     state().lastRecord = record;
+    RunTally::of(engine::World::current()).saves += 1;
     return true;
 }
 
