@@ -54,7 +54,23 @@ BotPlayer::Plan BotPlayer::drawPlan() {
     return Plan::Plain;
 }
 
+bool BotPlayer::readHint(const BotView& v, engine::QueueInputSource& queue) {
+    if (!v.hintShown) return false;
+    // A press held from before the card (a spin) is let go first: the card takes a new tap.
+    if (down_) {
+        release(queue);
+        plan_ = Plan::None;
+        return true;
+    }
+    if (v.hintReadable && v.hintReadFor >= hintReadSeconds) {
+        press(queue);
+        ++hintsClosed_;
+    }
+    return true;
+}
+
 void BotPlayer::step(const BotView& v, engine::QueueInputSource& queue) {
+    if (readHint(v, queue)) return;
     if (!v.riding) {
         release(queue);
         plan_ = Plan::None;

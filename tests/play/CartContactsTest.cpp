@@ -96,7 +96,8 @@ TEST_F(CartContacts, TwoTapsDuringAStallRampTheSpeedBackUp) {
 
 TEST_F(CartContacts, TheStartTurboSmashesObstaclesWithoutSlowingTheCart) {
     SGamePackageSaveNew::GetInstance()->startTurboLevel = 0;
-    world.createObject("Tutorial").addComponent<UITutorial>();
+    // A panel in testing mode: the hint is marked as due but never shown, so the ride goes on.
+    world.createObject("Tutorial").addComponent<UITutorial>().TestingMode = true;
     SGamePackageSaveNew::GetInstance()->tutorialState = 0;
     ground();
     makeCart();
