@@ -35,36 +35,6 @@ void defineLayers(engine::World& world, const PlaySceneValues& values) {
     if (world.nameToLayer(kTerrainLayer) < 0) world.defineLayer(values.terrainLayer, kTerrainLayer);
 }
 
-// The run's display as far as the ride needs it: the conductor, the nut tally under the
-// display, the two combo captions, the shared nut sparkle and the alien warning.
-struct Ui {
-    comboTextBehaviour* captions[2] = {nullptr, nullptr};
-};
-
-Ui buildUi(PlaySceneBuild& b, ManagerLevelMeters& levels) {
-    engine::World& world = b.world;
-    Ui ui;
-    auto& root = world.createObject("UI");
-    b.ui = &root;
-    ordered(root.addComponent<DemoScene>(), b.values, "DemoScene").levelMeters = levels;
-    auto& hud = world.createObject("HUD_Game", &root.transform());
-    ordered(hud.addComponent<UIGameVariables>(), b.values, "UIGameVariables");
-    auto& nuts = world.createObject("Nuts", &hud.transform());
-    world.createObject("NutsText", &nuts.transform()).addComponent<engine::Text>();
-    b.nuts = &ordered(nuts.addComponent<recollectNuts>(), b.values, "recollectNuts");
-    ui.captions[0] = &world.createObject("Combo1", &root.transform()).addComponent<comboTextBehaviour>();
-    ui.captions[1] = &world.createObject("Combo2", &root.transform()).addComponent<comboTextBehaviour>();
-    auto& sparkle = world.createObject("NutParticles", &root.transform()).addComponent<engine::ParticleSystem>();
-    sparkle.playOnAwake = false;
-    dressEffect(b, sparkle);
-    b.nutSparkle = &sparkle;
-    auto& warning = world.createObject("WarningAlien", &hud.transform());
-    auto& image = warning.addComponent<engine::Image>();
-    b.alienWarning = &warning.addComponent<UIWarningAlien>();
-    b.alienWarning->warningImage = image;
-    return ui;
-}
-
 }  // namespace
 
 PlaySceneValues loadPlaySceneValues(engine::World& world) {
@@ -106,11 +76,12 @@ void buildPlayScene(engine::World& world) {
         engine::log::error("PlayScene: no effect looks at '{}'", values.effects);
     }
     build.effects = &effects;
-    Ui ui = buildUi(build, meters);
+    PlayOverlay overlay = buildPlayOverlay(build, meters);
 
     auto& combos = world.createObject("ComboManager");
     auto& judge = ordered(combos.addComponent<ComboManager>(), values, "ComboManager");
-    judge.combosName = {engine::Ref<comboTextBehaviour>(ui.captions[0]), engine::Ref<comboTextBehaviour>(ui.captions[1])};
+    judge.combosName = {engine::Ref<comboTextBehaviour>(overlay.captions[0]),
+                        engine::Ref<comboTextBehaviour>(overlay.captions[1])};
     auto table = std::make_shared<CombosData>();
     if (table->loadFromResource(values.combos)) judge.data = table;
 
@@ -118,6 +89,7 @@ void buildPlayScene(engine::World& world) {
     buildPlayTrack(build);
     buildPlayActors(build);
     build.car = &buildPlayCart(build);
+    buildRunEnd(build, overlay);
 
     auto& stats = world.createObject("PlaySceneStats");
     ordered(stats.addComponent<PlaySceneStats>(), values, "PlaySceneStats");

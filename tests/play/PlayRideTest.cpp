@@ -61,7 +61,7 @@ TEST(PlayScene, BuildsInAFreshWorldAndRuns600FramesWithoutErrors) {
         registerGameScenes(world);
         world.loadScene(kPlay);
         for (int i = 0; i < 600; ++i) world.frame(1.0f / 60);
-        for (const char* name : {"DataGame", "ComboManager", "UI", "UI/HUD_Game/Nuts", "UI/Combo1", "UI/Combo2",
+        for (const char* name : {"DataGame", "ComboManager", "UI", "UI/HUD_Game/Nuts", "UI/HUD_Game/Combos/Combo1", "UI/HUD_Game/Combos/Combo2",
                                  "ManagerLevelMeters", "TerrainDisplayer", "CameraRig", "Aliens", "ManagerPowerUps", "Car/CarBody",
                                  "Car/CarBody/Kipu", "ManagerCharacterRunning"})
             EXPECT_NE(world.find(name), nullptr) << name;
@@ -203,12 +203,23 @@ std::filesystem::path contentWith(const TempFolder& folder, const std::function<
     return root;
 }
 
+// A save in which every hint card has been seen: a ride without input would wait at the first
+// card for as long as it lasts.
+void everyHintSeen(const TempFolder& data) {
+    engine::World world;
+    world.storage().setFolder(data.path());
+    SSaveLoad::load();
+    SGamePackageSaveNew::GetInstance()->tutorialState = ~0;
+    ASSERT_TRUE(SSaveLoad::save());
+}
+
 }  // namespace
 
 TEST(PlayRide, EndsWhenTheAliensCatchTheCart) {
     TempFolder data;
     // The aliens start just behind the cart instead of far away.
     const auto content = contentWith(data, [](nlohmann::json& v) { v["aliens"]["start"] = {{"x", -90}, {"y", 3}, {"z", 0}}; });
+    everyHintSeen(data);
     HeadlessRide r = runHeadlessRide(ride(data, {"--frames", "3600", "--content", content.string()}), kPlay);
     ASSERT_EQ(r.exitCode, 0) << r.error;
     EXPECT_TRUE(r.summary.aliensCaught);
@@ -223,6 +234,7 @@ TEST(PlayRide, EndsWhenTheAliensCatchTheCart) {
 TEST(PlayRide, KeepRidingStartsANewRideAfterEachCatch) {
     TempFolder data;
     const auto content = contentWith(data, [](nlohmann::json& v) { v["aliens"]["start"] = {{"x", -90}, {"y", 3}, {"z", 0}}; });
+    everyHintSeen(data);
     HeadlessRide r =
         runHeadlessRide(ride(data, {"--frames", "3600", "--keep-riding", "--content", content.string()}), kPlay);
     ASSERT_EQ(r.exitCode, 0) << r.error;
