@@ -6,6 +6,8 @@
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
 #include "scenes/PlayScene.h"
+#include "services/AchievementManager.h"
+#include "services/SAdsManager.h"
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
@@ -24,4 +26,6 @@ void startLongLivedServices() {
     SInvokeManager::GetInstance();
     Translation::GetInstance();
     Achieve::GetInstance();
+    SAdsManager::createFromContent();
+    AchievementManager::ensureBanner();
 }
