@@ -18,7 +18,8 @@
 #include "ride/MovementCar.h"
 #include "ride/UIGameVariables.h"
 #include "ride/UITutorial.h"
-#include "services/SceneNames.h"
+#include "services/SAdsManager.h"
+#include "services/SScenesManager.h"
 #include "services/SSoundManager.h"
 
 namespace {
@@ -72,6 +73,7 @@ void UIGameAnimatorCtr::start() {
     show(Continue, false);
     show(HUDPlay, true);
     if (!questData) questData = QuestData::Load();
+    if (SAdsManager* ads = SAdsManager::instance()) ads->HideBanner();
     isVideoReward = false;
     isButtonVideoRewardTouch = false;
 }
@@ -190,9 +192,19 @@ void UIGameAnimatorCtr::NutRewardForContinue() {
 }
 
 void UIGameAnimatorCtr::VideoRewardForContinue() {
-    // The game has no rewarded-video service: there is nothing to watch, and the popup keeps
-    // its video button hidden.
-    engine::log::warning("VideoRewardForContinue: no rewarded video can be shown");
+    SAdsManager* ads = SAdsManager::instance();
+    if (!ads) {
+        engine::log::warning("VideoRewardForContinue: no rewarded video service");
+        return;
+    }
+    isButtonVideoRewardTouch = true;
+    engine::Ref<UIGameAnimatorCtr> self(this);
+    ads->m_VideoRewardOK.add(
+        [self] {
+            if (UIGameAnimatorCtr* s = self.get()) s->RestartGame();
+        },
+        this);
+    ads->ShowRewardBasedVideo();
 }
 
 void UIGameAnimatorCtr::setVideoRewardCoins(const engine::Args& param) {
@@ -213,6 +225,7 @@ void UIGameAnimatorCtr::setVideoRewardCoins(const engine::Args& param) {
 }
 
 void UIGameAnimatorCtr::RestartGame() {
+    if (SAdsManager* ads = SAdsManager::instance()) ads->m_VideoRewardOK.removeOwner(this);
     engine::log::info("------------> Restart Game");
     isVideoReward = true;
     RunTally::of(engine::World::current()).continues += 1;
@@ -228,7 +241,7 @@ void UIGameAnimatorCtr::RestartGame() {
 void UIGameAnimatorCtr::EndGame() {
     engine::Time::setTimeScale(1);
     if (MovementCamera* camera = cameraMain.get()) camera->cameraUpdate(true);
-    if (!isVideoReward) engine::World::current().loadScene(std::string(sceneNameOf(SN_SCORE)));  // PENDING-SCENES
+    if (!isVideoReward) SScenesManager::GetInstance()->PushScene(SN_SCORE);
 }
 
 // --- leaving from the pause screen -----------------------------------------------------------
@@ -240,7 +253,7 @@ void UIGameAnimatorCtr::leaveRun(int scene) {
     engine::Time::setTimeScale(1);
     if (BulletTime* slow = bulletTime.get()) slow->pauseGame(false);
     SSoundManager::GetInstance()->resumeMusic();
-    engine::World::current().loadScene(std::string(sceneNameOf(static_cast<SceneNames>(scene))));  // PENDING-SCENES
+    SScenesManager::GetInstance()->PushScene(static_cast<SceneNames>(scene));
 }
 
 void UIGameAnimatorCtr::RestartFromPause() { leaveRun(SN_LOADING); }
