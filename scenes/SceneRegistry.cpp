@@ -1,10 +1,15 @@
 #include "scenes/SceneRegistry.h"
 
+#include <algorithm>
+
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
+#include "scenes/IntroStandIn.h"
+#include "scenes/LaunchScenes.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
 #include "scenes/ScoreScene.h"
 #include "services/SceneNames.h"
@@ -14,16 +19,36 @@
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
 
+const std::vector<GameScene>& gameScenes() {
+    static const std::vector<GameScene> scenes = {
+        {"PreIntro", buildPreIntroScene},
+        {"Intro", buildIntroStandInScene},
+        {"Loading", buildLoadingScene},
+        {"PlayScene", buildPlayScene},
+        {"Score", buildScoreScene},
+        // The score screen leads to the workshop; until the game has one, a stand-in says so.
+        {"WorkShop", buildWorkshopStandInScene},
+    };
+    return scenes;
+}
+
+std::vector<std::string> gameSceneNames() {
+    std::vector<std::string> names;
+    for (const GameScene& s : gameScenes()) names.emplace_back(s.name);
+    return names;
+}
+
+bool isGameScene(const std::string& name) {
+    const auto& all = gameScenes();
+    return std::any_of(all.begin(), all.end(), [&](const GameScene& s) { return name == s.name; });
+}
+
 void registerGameScenes(engine::World& world) {
-    world.registerScene("PlayScene", buildPlayScene);
-    world.registerScene(std::string(sceneNameOf(SN_SCORE)), buildScoreScene);
-    // The score screen leads to the workshop; until the game has one, a stand-in says so.
-    if (!world.hasScene(sceneNameOf(SN_WORKSHOP)))
-        world.registerScene(std::string(sceneNameOf(SN_WORKSHOP)),
-                            [](engine::World& w) { buildPlaceholderScene(w, "runscreens_workshop_soon"); });
+    for (const GameScene& s : gameScenes()) world.registerScene(s.name, s.build);
 }
 
 std::string headlessStartScene() { return "PlayScene"; }
+std::string windowStartScene() { return "PreIntro"; }
 
 void startLongLivedServices() {
     SGamePackageSaveNew::GetInstance();

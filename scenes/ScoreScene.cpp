@@ -74,7 +74,8 @@ void buildScoreScene(engine::World& world) {
     translateTexts(*root);
 }
 
-void buildPlaceholderScene(engine::World& world, const char* titleId) {
+void buildWorkshopStandInScene(engine::World& world) {
+    const char* titleId = "runscreens_workshop_soon";
     startLongLivedServices();
     auto& root = world.createObject("PlaceholderCanvas");
     root.addComponent<engine::Canvas>();

@@ -5,5 +5,5 @@ class World;
 
 // The score screen after a run (scene "Score"), from content/ui/layouts/score.json.
 void buildScoreScene(engine::World& world);
-// A stand-in for a scene that the game does not have yet: its name and a way back.
-void buildPlaceholderScene(engine::World& world, const char* titleId);
+// A stand-in for the workshop until the game has one: it says so and leads back to the menu.
+void buildWorkshopStandInScene(engine::World& world);
