@@ -43,6 +43,8 @@ public:
 
     // Lifts the finger if it is down (the bot stops playing).
     void letGo(engine::QueueInputSource& queue) { release(queue); }
+    // A bot that no longer rides still taps away the hint cards: the ride waits for them.
+    void closeHints(const BotView& view, engine::QueueInputSource& queue) { readHint(view, queue); }
 
     Plan plan() const { return plan_; }
     bool fingerDown() const { return down_; }

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "progress/Achieve.h"
+#include "progress/QuestRewards.h"
 #include "progress/RunTally.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
@@ -55,9 +56,14 @@ UIGameAnimatorCtr::UIGameAnimatorCtr() {
     expose("takeScreenShoot", &UIGameAnimatorCtr::takeScreenShoot);
     expose("RestartFromPause", &UIGameAnimatorCtr::RestartFromPause);
     expose("MenuFromPause", &UIGameAnimatorCtr::MenuFromPause);
+    expose("PlayAgain", &UIGameAnimatorCtr::PlayAgain);
 }
 
 void UIGameAnimatorCtr::awake() { engine::World::current().registerInstance(*this); }
+
+void UIGameAnimatorCtr::onDestroy() {
+    if (SAdsManager* ads = SAdsManager::instance()) ads->m_VideoRewardOK.removeOwner(this);
+}
 
 void UIGameAnimatorCtr::start() {
     // Found while every screen is still active; then only the display stays up.
@@ -85,6 +91,7 @@ MovementCar* UIGameAnimatorCtr::findCar() {
 }
 
 bool UIGameAnimatorCtr::rewardOpen() const { return shown(NutReward) || shown(Continue); }
+bool UIGameAnimatorCtr::continueOpen() const { return shown(Continue); }
 
 void UIGameAnimatorCtr::update() {
     using engine::Input;
@@ -248,6 +255,10 @@ void UIGameAnimatorCtr::EndGame() {
 
 void UIGameAnimatorCtr::leaveRun(int scene) {
     if (DemoScene* run = DemoScene::instance()) run->endRunEarly();
+    // The score screen is skipped: the quests the run finished are paid here, before the next
+    // run's start sets their counters back.
+    quests::payPending({false, false, false});
+    SSaveLoad::save();
     paused_ = false;
     engine::tweens().resumeAll();
     engine::Time::setTimeScale(1);
@@ -257,4 +268,5 @@ void UIGameAnimatorCtr::leaveRun(int scene) {
 }
 
 void UIGameAnimatorCtr::RestartFromPause() { leaveRun(SN_LOADING); }
+void UIGameAnimatorCtr::PlayAgain() { leaveRun(SN_LOADING); }
 void UIGameAnimatorCtr::MenuFromPause() { leaveRun(SN_INTRO); }

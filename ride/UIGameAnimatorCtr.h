@@ -54,6 +54,7 @@ public:
 
     void awake() override;
     void start() override;
+    void onDestroy() override;
     void update() override;
     void onApplicationPause(bool paused) override;
 
@@ -72,10 +73,14 @@ public:
     // quests paid) and a new run starts, or the main menu opens.
     void RestartFromPause();
     void MenuFromPause();
+    // The same end of the run, from its end: a new run starts through the loading screen.
+    void PlayAgain();
 
     bool isPaused() const { return paused_; }
     // The reward popup (or its confirmation) is up, waiting for the player.
     bool rewardOpen() const;
+    // The continue's confirmation is up.
+    bool continueOpen() const;
 
 private:
     MovementCar* findCar();

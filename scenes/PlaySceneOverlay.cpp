@@ -14,6 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/RectTransform.h"
@@ -159,6 +160,8 @@ GameObject& bareOverlay(PlaySceneBuild& b) {
 PlayOverlay buildPlayOverlay(PlaySceneBuild& b, ManagerLevelMeters& levels) {
     engine::World& world = b.world;
     PlayOverlay o;
+    // Presses reach the overlay's buttons through the world's event system.
+    engine::EventSystem::ensure(world);
     GameObject* root = engine::loadLayoutResource(world, kLayout);
     const bool laidOut = root != nullptr;
     if (!root) {

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutLoader.h"
@@ -49,6 +50,7 @@ void translateTexts(engine::GameObject& root) {
 
 void buildScoreScene(engine::World& world) {
     startLongLivedServices();
+    engine::EventSystem::ensure(world);
     engine::GameObject* root = engine::loadLayoutResource(world, kLayout);
     if (!root) {
         engine::log::error("ScoreScene: no layout at '{}'; the screen is empty", kLayout);
@@ -75,6 +77,7 @@ void buildScoreScene(engine::World& world) {
 }
 
 void buildWorkshopStandInScene(engine::World& world) {
+    engine::EventSystem::ensure(world);
     const char* titleId = "runscreens_workshop_soon";
     startLongLivedServices();
     auto& root = world.createObject("PlaceholderCanvas");
