@@ -18,6 +18,7 @@
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
+#include "services/UIKit.h"
 
 const std::vector<GameScene>& gameScenes() {
     static const std::vector<GameScene> scenes = {
@@ -28,6 +29,7 @@ const std::vector<GameScene>& gameScenes() {
         {"Score", buildScoreScene},
         // The score screen leads to the workshop; until the game has one, a stand-in says so.
         {"WorkShop", buildWorkshopStandInScene},
+        {"KitDemo", UIKit::buildDemoScene},
     };
     return scenes;
 }
