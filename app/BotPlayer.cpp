@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int kFinger = 0;
+constexpr int kHintFinger = 2;
 // Without enough air left a pose swipe (press, swipe, release) cannot finish.
 constexpr float kPoseAirTime = 0.25f;
 // A spin that would end later than the landing by less than this is let go now.
@@ -55,15 +56,16 @@ BotPlayer::Plan BotPlayer::drawPlan() {
 }
 
 bool BotPlayer::readHint(const BotView& v, engine::QueueInputSource& queue) {
-    if (!v.hintShown) return false;
-    // A press held from before the card (a spin) is let go first: the card takes a new tap.
-    if (down_) {
-        release(queue);
-        plan_ = Plan::None;
-        return true;
+    if (hintTapDown_) {
+        queue.push(engine::InputEvent::touchUp(kHintFinger, centre_));
+        hintTapDown_ = false;
     }
+    if (!v.hintShown) return false;
+    // The card is tapped with another finger: a press held from before it (a spin) stays
+    // down, as the ride was left when the card came.
     if (v.hintReadable && v.hintReadFor >= hintReadSeconds) {
-        press(queue);
+        queue.push(engine::InputEvent::touchDown(kHintFinger, centre_));
+        hintTapDown_ = true;
         ++hintsClosed_;
     }
     return true;

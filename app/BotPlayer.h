@@ -73,6 +73,7 @@ private:
     engine::Vector2 at_;
     int presses_ = 0;
     int hintsClosed_ = 0;
+    bool hintTapDown_ = false;  // the finger that taps hint cards away is down
 
     Plan plan_ = Plan::None;
     int poseStage_ = 0;  // 0 wait, 1 pressed, 2 swiped, 3 done

@@ -39,7 +39,7 @@ std::map<std::string, ScreenBot::Screen> ScreenBot::defaultScreens() {
                   }};
     Move leaveStandIn;
     leaveStandIn.after = 2;
-    leaveStandIn.press = "PlaceholderCanvas/Back";
+    leaveStandIn.press = "PlaceholderCanvas/Panel/Back";
     s["WorkShop"] = {{leaveStandIn}, {}};
     return s;
 }

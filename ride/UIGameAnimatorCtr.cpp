@@ -21,6 +21,7 @@
 #include "ride/UITutorial.h"
 #include "services/SAdsManager.h"
 #include "services/SScenesManager.h"
+#include "services/UIKit.h"
 #include "services/SSoundManager.h"
 
 namespace {
@@ -93,17 +94,44 @@ MovementCar* UIGameAnimatorCtr::findCar() {
 bool UIGameAnimatorCtr::rewardOpen() const { return shown(NutReward) || shown(Continue); }
 bool UIGameAnimatorCtr::continueOpen() const { return shown(Continue); }
 
-void UIGameAnimatorCtr::update() {
+void UIGameAnimatorCtr::lateUpdate() {
     using engine::Input;
     using engine::KeyCode;
-    // Escape (the controller's Start and a phone's back key come as Escape) and P pause;
-    // on the pause screen they go back to the ride.
-    if (Input::getKeyDown(KeyCode::Escape) || Input::getKeyDown(KeyCode::P)) {
+    // After every update, so that a press the navigator has already taken (Escape closing
+    // the pause screen) is not taken a second time.
+    if (lastToggleFrame_ == engine::Time::frameCount()) return;
+    // P pauses and resumes. Escape (a pad's Start and B come as Escape) pauses the ride;
+    // while a screen over the ride is open the navigator takes it (back to the ride from the
+    // pause screen, the pause screen from the popups).
+    if (Input::getKeyDown(KeyCode::P)) {
         if (paused_)
             playHUD();
         else
             pauseHUD();
+        return;
     }
+    engine::EventSystem* es = engine::EventSystem::current();
+    if (Input::getKeyDown(KeyCode::Escape) && !paused_ && !(es && es->hasLayers())) pauseHUD();
+}
+
+void UIGameAnimatorCtr::openLayer(std::uint64_t& layer, engine::GameObject* screen,
+                                  void (UIGameAnimatorCtr::*onBack)(), const char* firstFocus) {
+    closeLayer(layer);
+    if (!screen) return;
+    engine::Ref<UIGameAnimatorCtr> self(this);
+    engine::GameObject* first = nullptr;
+    if (engine::Transform* t = screen->transform().find(firstFocus)) first = &t->gameObject();
+    layer = UIKit::openPopup(
+        *screen,
+        [self, onBack] {
+            if (UIGameAnimatorCtr* s = self.get()) (s->*onBack)();
+        },
+        first);
+}
+
+void UIGameAnimatorCtr::closeLayer(std::uint64_t& layer) {
+    if (layer) UIKit::closePopup(layer);
+    layer = 0;
 }
 
 void UIGameAnimatorCtr::onApplicationPause(bool /*paused*/) {
@@ -131,13 +159,16 @@ void UIGameAnimatorCtr::pauseHUD() {
     sound->pauseMusic();
     engine::tweens().pauseAll();
     if (BulletTime* slow = bulletTime.get()) slow->pauseGame(true);
-    if (engine::EventSystem* es = engine::EventSystem::current()) es->setSelected(nullptr);
+    lastToggleFrame_ = engine::Time::frameCount();
+    openLayer(pauseLayer_, HUDPause.get(), &UIGameAnimatorCtr::playHUD, "Panel/Resume");
     engine::log::info("SALIR PAUSE BUTTON");
 }
 
 void UIGameAnimatorCtr::playHUD() {
     if (!paused_) return;
     paused_ = false;
+    lastToggleFrame_ = engine::Time::frameCount();
+    closeLayer(pauseLayer_);
     show(HUDPause, false);
     show(HUDPlay, true);
     engine::tweens().resumeAll();
@@ -183,11 +214,17 @@ void UIGameAnimatorCtr::openNutReward() {
     if (engine::Text* t = ContinueScreen.Total.get()) t->setText(engine::formatInt(SGamePackageSaveNew::GetInstance()->player_nuts));
     fillQuestRows();
     show(NutReward, true);
+    // Back from the popup is the pause screen over it; the focus starts on continuing when
+    // the player can pay for it.
+    const bool canPay = SGamePackageSaveNew::GetInstance()->player_nuts >= UIGameVariables::kContinuePrice;
+    openLayer(rewardLayer_, NutReward.get(), &UIGameAnimatorCtr::pauseHUD, canPay ? "Panel/ContinueBtn" : "Panel/EndBtn");
 }
 
 void UIGameAnimatorCtr::ContinuePopup() {
+    closeLayer(rewardLayer_);
     show(NutReward, false);
     show(Continue, true);
+    openLayer(continueLayer_, Continue.get(), &UIGameAnimatorCtr::pauseHUD, "Panel/Yes");
 }
 
 void UIGameAnimatorCtr::NutRewardForContinue() {
@@ -238,6 +275,8 @@ void UIGameAnimatorCtr::RestartGame() {
     RunTally::of(engine::World::current()).continues += 1;
     engine::Time::setTimeScale(1);
     if (MovementCamera* camera = cameraMain.get()) camera->cameraUpdate(true);
+    closeLayer(rewardLayer_);
+    closeLayer(continueLayer_);
     show(NutReward, false);
     show(Continue, false);
     permanentVariables::GetInstance()->restartLevel();

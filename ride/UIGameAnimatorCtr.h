@@ -8,6 +8,7 @@
 // application losing the focus; it freezes the ride, its sounds, the music, every tween and
 // slow motion, and resume gives all of them back.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Behaviour.h"
@@ -55,7 +56,7 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
-    void update() override;
+    void lateUpdate() override;
     void onApplicationPause(bool paused) override;
 
     void pauseHUD();
@@ -87,6 +88,12 @@ private:
     void leaveRun(int scene);
     void fillQuestRows();
 
+    void openLayer(std::uint64_t& layer, engine::GameObject* screen, void (UIGameAnimatorCtr::*onBack)(),
+                   const char* firstFocus);
+    void closeLayer(std::uint64_t& layer);
+
     bool paused_ = false;
-    bool rewardRequested_ = false;  // the game over has asked for the popup
+    long lastToggleFrame_ = -1;  // the pause was entered or left in this frame
+    // The focus layers of the screens open over the ride (keys and pads work them).
+    std::uint64_t pauseLayer_ = 0, rewardLayer_ = 0, continueLayer_ = 0;
 };

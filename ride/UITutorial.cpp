@@ -11,6 +11,7 @@
 #include "ride/MovementCamera.h"
 #include "ride/MovementCar.h"
 #include "ride/UIGameAnimatorCtr.h"
+#include "services/UIKit.h"
 
 UITutorial::UITutorial() {
     expose("Close", &UITutorial::Close);
@@ -82,6 +83,13 @@ void UITutorial::Open(TutorialData::TutorialFlag tuto) {
     closing_ = false;
     shownFor_ = 0;
     RunTally::of(engine::World::current()).tutorialCards += 1;
+    // Keys and pads: the card takes them while it is up (Escape closes it too).
+    if (!layer_) {
+        engine::Ref<UITutorial> card(this);
+        layer_ = UIKit::openPopup(gameObject(), [card] {
+            if (UITutorial* c = card.get(); c && c->isReadable()) c->Close();
+        });
+    }
     engine::tweens().cancel(slide_);
     engine::Ref<UITutorial> self(this);
     slide_ = engine::tweens().value(
@@ -109,6 +117,8 @@ void UITutorial::Close() {
 }
 
 void UITutorial::continueGame() {
+    if (layer_) UIKit::closePopup(layer_);
+    layer_ = 0;
     SSaveLoad::save();
     showing_ = false;
     closing_ = false;

@@ -71,4 +71,5 @@ private:
     bool closing_ = false;
     float shownFor_ = 0;  // real seconds since the last Open
     engine::TweenId slide_ = 0;
+    std::uint64_t layer_ = 0;  // the card's focus layer while it is up
 };

@@ -16,11 +16,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/LayoutLoader.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "progress/TrText.h"
 #include "ride/BulletTime.h"
 #include "ride/DemoScene.h"
 #include "ride/MovementCamera.h"
@@ -34,6 +32,7 @@
 #include "ride/comboTextBehaviour.h"
 #include "ride/recollectNuts.h"
 #include "scenes/PlaySceneParts.h"
+#include "services/UIKit.h"
 
 using engine::GameObject;
 
@@ -42,9 +41,6 @@ namespace {
 constexpr const char* kLayout = "ui/layouts/play_hud";
 constexpr const char* kTickFrame = "ui/run/tick_{:02}";
 constexpr const char* kRecordSignModel = "models/record_sign";
-// Texts of the layout that are string ids of this group are translated in place.
-constexpr const char* kTextGroup = "RunScreens";
-constexpr const char* kTextPrefix = "runscreens_";
 
 // What a layout lookup finds, or nothing (one error line naming the path).
 class Parts {
@@ -70,15 +66,6 @@ private:
     GameObject& root_;
 };
 
-void translateTexts(GameObject& root) {
-    for (engine::Text* text : root.getComponentsInChildren<engine::Text>(true)) {
-        if (text->text().rfind(kTextPrefix, 0) != 0) continue;
-        auto& tr = text->gameObject().addComponent<TrText>();
-        tr.groupId = kTextGroup;
-        tr.stringId = text->text();
-    }
-}
-
 comboTextBehaviour* caption(const Parts& p, const std::string& path) {
     auto* c = p.add<comboTextBehaviour>(path);
     if (!c) return nullptr;
@@ -89,8 +76,8 @@ comboTextBehaviour* caption(const Parts& p, const std::string& path) {
 }
 
 void wireDisplay(const Parts& p, UIGameVariables& hud) {
-    hud.HUDPoints.Meters = p.get<engine::Text>("HUD_Game/Distance/MetersText");
-    hud.HUDPoints.Nuts = p.get<engine::Text>("HUD_Game/Nuts/NutsText");
+    hud.HUDPoints.Meters = p.get<engine::Text>("HUD_Game/Distance/Value");
+    hud.HUDPoints.Nuts = p.get<engine::Text>("HUD_Game/Nuts/Value");
     hud.handImage = p.get<engine::Image>("HUD_Game/Hand");
     hud.mishapText = p.get<engine::Text>("HUD_Game/Mishap");
     if (auto* banner = p.add<UIQuestInGame>("HUD_Game/QuestBanner")) {
@@ -160,9 +147,7 @@ GameObject& bareOverlay(PlaySceneBuild& b) {
 PlayOverlay buildPlayOverlay(PlaySceneBuild& b, ManagerLevelMeters& levels) {
     engine::World& world = b.world;
     PlayOverlay o;
-    // Presses reach the overlay's buttons through the world's event system.
-    engine::EventSystem::ensure(world);
-    GameObject* root = engine::loadLayoutResource(world, kLayout);
+    GameObject* root = UIKit::loadLayout(world, kLayout);
     const bool laidOut = root != nullptr;
     if (!root) {
         engine::log::error("PlayScene: no overlay layout at '{}'; the ride runs without its screens", kLayout);
@@ -205,7 +190,6 @@ PlayOverlay buildPlayOverlay(PlaySceneBuild& b, ManagerLevelMeters& levels) {
     wireTutorial(p);
     o.scene->NewRecordText = p.add<UIRecordPanel>("HUD_Game/RecordBanner");
     o.scene->ScreenKey = p.object("ScreenKey");
-    translateTexts(*root);
     return o;
 }
 

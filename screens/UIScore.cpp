@@ -126,8 +126,6 @@ void UIScore::update() {
     stepRemoval(real);
     timeActivateButtons -= engine::Time::deltaTime();
     if (timeActivateButtons <= 0) changeButtons(true);
-    // Escape (the controller's back) leaves for the main menu once the buttons take presses.
-    if (engine::Input::getKeyDown(engine::KeyCode::Escape) && timeActivateButtons <= 0) GotoMainMenu();
 }
 
 // --- quests ---------------------------------------------------------------------------------

@@ -19,6 +19,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/ImmediateGui.h"
 #include "ride/MovementAliens.h"
+#include "ride/MovementCar.h"
+#include "ride/UIGameAnimatorCtr.h"
+#include "engine/scene/Time.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -90,7 +93,7 @@ TEST(GlWindowedRide, OffscreenSecondsAreGameTimeAndAnUnwritableScreenshotIsAFail
     EXPECT_NE(ride.error.find("screenshot"), std::string::npos) << ride.error;
 }
 
-TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
+TEST(GlWindowedRide, AWindowThatLosesTheFocusShowsThePauseScreenAndComesBackPaused) {
     auto push = [](SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -100,24 +103,38 @@ TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
     TempFolder data;
     engine::log::ScopedCapture log(false);
     WindowedRideOptions o = offscreen();
-    int pausedTurns = 0;
-    long playedWhenPaused = -1;
-    bool heldStill = true;
-    o.onLoop = [&](long played, bool paused) {
-        if (!paused && played == 10 && pausedTurns == 0) push(SDL_WINDOWEVENT_FOCUS_LOST);
-        if (!paused) return;
-        if (playedWhenPaused < 0) playedWhenPaused = played;
-        heldStill = heldStill && played == playedWhenPaused;
-        if (++pausedTurns == 5) push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    int awayTurns = 0;
+    float xWhenAway = -1, xAfter = -1;
+    bool pausedAway = true, pausedAfter = false, frozen = true;
+    auto cartX = [] {
+        PlaySceneStats* stats = PlaySceneStats::instance();
+        MovementCar* car = stats ? stats->car() : nullptr;
+        return car ? car->transform().position().x : -1.0f;
     };
-    WindowedRide ride = runWindowedRide(windowed(data, {"--scene", "PlayScene", "--autoplay", "--frames", "30"}), o);
+    o.onLoop = [&](long played, bool away) {
+        if (!away && played == 10 && awayTurns == 0) push(SDL_WINDOWEVENT_FOCUS_LOST);
+        UIGameAnimatorCtr* overlay = UIGameAnimatorCtr::instance();
+        if (away) {
+            if (xWhenAway < 0) xWhenAway = cartX();
+            pausedAway = pausedAway && overlay && overlay->isPaused();
+            frozen = frozen && engine::Time::timeScale() == 0;
+            if (++awayTurns == 5) push(SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (awayTurns >= 5) {
+            pausedAfter = overlay && overlay->isPaused();
+            xAfter = cartX();
+        }
+    };
+    WindowedRide ride = runWindowedRide(windowed(data, {"--scene", "PlayScene", "--frames", "30"}), o);
     if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
     ASSERT_EQ(ride.exitCode, 0) << ride.error;
-    // The frame that read the lost focus still ran; then nothing until the focus came back.
-    EXPECT_EQ(playedWhenPaused, 11);
-    EXPECT_TRUE(heldStill);
-    EXPECT_EQ(pausedTurns, 5);
+    // The game goes on drawing (its pause screen) while the window is away...
+    EXPECT_EQ(awayTurns, 5);
     EXPECT_EQ(ride.summary.frames, 30);
+    EXPECT_TRUE(pausedAway);
+    EXPECT_TRUE(frozen) << "the ride is held by the pause, not by the loop";
+    // ...and the ride is still paused when it comes back, where it was.
+    EXPECT_TRUE(pausedAfter);
+    EXPECT_FLOAT_EQ(xAfter, xWhenAway);
     ASSERT_TRUE(ride.summary.drawing.has_value());
     EXPECT_EQ(ride.summary.drawing->pauses, 1);
 }

@@ -11,6 +11,10 @@
 #include "app/CommandLine.h"
 #include "app/Run.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/World.h"
+#include "progress/SGamePackageSaveNew.h"
+#include "progress/SSaveLoad.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace {
@@ -21,8 +25,19 @@ struct QuietLog {
     ~QuietLog() { engine::log::setQuiet(false); }
 };
 
+// The save of a player who has seen every hint card: a soak measures the ride, and a card
+// holds the ride still for as long as it is read.
+void everyHintSeen(const TempFolder& data) {
+    engine::World world;
+    world.storage().setFolder(data.path());
+    SSaveLoad::load();
+    SGamePackageSaveNew::GetInstance()->tutorialState = ~0;
+    ASSERT_TRUE(SSaveLoad::save());
+}
+
 HeadlessRide botRide(const TempFolder& data, int minutes) {
     QuietLog quiet;
+    everyHintSeen(data);
     CommandLine cl = CommandLine::parse({"--headless", "--autoplay", "--dev", "--seed", "5", "--seconds",
                                          std::to_string(minutes * 60), "--data-dir", data.path().string()});
     EXPECT_EQ(cl.error, "");
