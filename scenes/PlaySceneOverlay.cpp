@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "ride/BulletTime.h"
 #include "ride/DemoScene.h"
+#include "ride/KeyFoundNotice.h"
 #include "ride/MovementCamera.h"
 #include "ride/RecordSignal.h"
 #include "ride/UIGameAnimatorCtr.h"
@@ -189,7 +190,10 @@ PlayOverlay buildPlayOverlay(PlaySceneBuild& b, ManagerLevelMeters& levels) {
     wireScreens(p, *o.screens);
     wireTutorial(p);
     o.scene->NewRecordText = p.add<UIRecordPanel>("HUD_Game/RecordBanner");
-    o.scene->ScreenKey = p.object("ScreenKey");
+    if (GameObject* key = p.object("ScreenKey")) {
+        key->addComponent<KeyFoundNotice>();
+        o.scene->ScreenKey = key;
+    }
     return o;
 }
 
