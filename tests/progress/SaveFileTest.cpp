@@ -16,6 +16,9 @@
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
+#include "app/AppLoop.h"
+#include "app/CommandLine.h"
+#include "scenes/PlaySceneStats.h"
 
 namespace fs = std::filesystem;
 
@@ -232,6 +235,66 @@ TEST_F(SaveFileTest, AProcessKilledWhileSavingNeverLosesTheRecord) {
     }
     world = std::make_unique<engine::World>();
     EXPECT_GT(lastSeen, 1);
+}
+
+// Kills a process that plays whole rides (nobody at the controls: the aliens end each ride,
+// the next starts through the loading screen) at random instants after a ride has ended;
+// the next start must find at least what that ride banked, and its best distance.
+TEST_F(SaveFileTest, AProcessKilledAfterARideEndedNeverLosesWhatTheRideBanked) {
+    SSaveLoad::load();
+    // Every hint seen: a ride nobody plays would wait at the first card.
+    SGamePackageSaveNew::GetInstance()->tutorialState = ~0;
+    ASSERT_TRUE(SSaveLoad::save());
+    world.reset();
+    std::mt19937 rng(4321);
+    int bankedBefore = 0;
+    for (int round = 0; round < 8; ++round) {
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(reports[0]);
+            engine::log::setQuiet(true);
+            CommandLine cl = CommandLine::parse({"--headless", "--keep-riding", "--scene", "PlayScene", "--seconds",
+                                                 "100000", "--seed", std::to_string(round), "--data-dir", dir.string()});
+            AppOptions options;
+            bool caught = false;
+            options.onLoop = [&](long, bool) {
+                PlaySceneStats* stats = PlaySceneStats::instance();
+                const bool now = stats && stats->aliensCaught();
+                // The ride ended in the last frame: what it banked is on disk by now.
+                if (now && !caught) {
+                    const SGamePackageSaveNew* r = SGamePackageSaveNew::GetInstance();
+                    const int report[2] = {r->player_nuts, r->record_distance};
+                    (void)!::write(reports[1], report, sizeof report);
+                }
+                caught = now;
+            };
+            runApp(cl, options);
+            ::_exit(0);
+        }
+        ::close(reports[1]);
+        int report[2] = {0, 0};
+        ASSERT_EQ(::read(reports[0], report, sizeof report), static_cast<ssize_t>(sizeof report)) << "round " << round;
+        ::usleep(rng() % 150000);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        // Every ride that ended before the kill counts, the last one told the most.
+        int more[2];
+        while (::read(reports[0], more, sizeof more) == static_cast<ssize_t>(sizeof more)) std::copy(more, more + 2, report);
+        ::close(reports[0]);
+        auto* r = restart();
+        EXPECT_GT(report[0], bankedBefore) << "round " << round << ": the ride banked something";
+        EXPECT_GE(r->player_nuts, report[0]) << "round " << round;
+        EXPECT_GE(r->record_distance, report[1]) << "round " << round;
+        EXPECT_GT(r->record_distance, 0);
+        EXPECT_EQ(setAsideCount(), 0) << "round " << round;
+        bankedBefore = r->player_nuts;
+        world.reset();
+    }
+    world = std::make_unique<engine::World>();
 }
 
 }  // namespace
