@@ -28,6 +28,7 @@
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/play/HintsSeen.h"
 
 namespace {
 
@@ -210,15 +211,6 @@ std::filesystem::path contentWith(const TempFolder& folder, const std::function<
     return root;
 }
 
-// A save in which every hint card has been seen: a ride without input would wait at the first
-// card for as long as it lasts.
-void everyHintSeen(const TempFolder& data) {
-    engine::World world;
-    world.storage().setFolder(data.path());
-    SSaveLoad::load();
-    SGamePackageSaveNew::GetInstance()->tutorialState = ~0;
-    ASSERT_TRUE(SSaveLoad::save());
-}
 
 }  // namespace
 

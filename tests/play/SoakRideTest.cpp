@@ -16,6 +16,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/play/HintsSeen.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ struct QuietLog {
     ~QuietLog() { engine::log::setQuiet(false); }
 };
 
-// The save of a player who has seen every hint card: a soak measures the ride, and a card
-// holds the ride still for as long as it is read.
-void everyHintSeen(const TempFolder& data) {
-    engine::World world;
-    world.storage().setFolder(data.path());
-    SSaveLoad::load();
-    SGamePackageSaveNew::GetInstance()->tutorialState = ~0;
-    ASSERT_TRUE(SSaveLoad::save());
-}
 
 HeadlessRide botRide(const TempFolder& data, int minutes) {
     QuietLog quiet;
