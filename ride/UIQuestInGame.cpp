@@ -21,6 +21,9 @@ void UIQuestInGame::start() {
     questElement = getComponent<engine::RectTransform>();
     fromPosition = {0, -100};
     targetPosition = {0, 20};
+    // Out of sight until it is opened: a hidden banner costs the display's layout nothing.
+    if (engine::RectTransform* r = questElement.get()) r->anchoredPosition = fromPosition;
+    gameObject().setActive(false);
 }
 
 void UIQuestInGame::showFrame(int frame) {
@@ -31,6 +34,8 @@ void UIQuestInGame::showFrame(int frame) {
 }
 
 void UIQuestInGame::openInGameQuest() {
+    gameObject().setActive(true);
+    if (!questElement) questElement = getComponent<engine::RectTransform>();
     showFrame(0);
     engine::Ref<UIQuestInGame> self(this);
     banner::slide(questElement.get(), fromPosition, targetPosition, 0, [self] {
@@ -50,4 +55,9 @@ void UIQuestInGame::checkInGameQuest() {
         }));
 }
 
-void UIQuestInGame::closeInGameQuest() { banner::slide(questElement.get(), targetPosition, fromPosition, 0, {}); }
+void UIQuestInGame::closeInGameQuest() {
+    engine::Ref<UIQuestInGame> self(this);
+    banner::slide(questElement.get(), targetPosition, fromPosition, 0, [self] {
+        if (UIQuestInGame* s = self.get()) s->gameObject().setActive(false);
+    });
+}

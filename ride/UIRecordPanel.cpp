@@ -12,11 +12,15 @@ void UIRecordPanel::start() {
     questElement = getComponent<engine::RectTransform>();
     fromPosition = {0, -100};
     targetPosition = {0, 20};
+    // Out of sight until it is opened: a hidden banner costs the display's layout nothing.
+    if (engine::RectTransform* r = questElement.get()) r->anchoredPosition = fromPosition;
+    gameObject().setActive(false);
 }
 
 void UIRecordPanel::openRecordPanel() {
-    // Opened in the same frame as the scene's start (a record at the first frame) the
-    // rectangle is not taken yet.
+    gameObject().setActive(true);
+    // Opened before its first frame (a record at the scene's first frame) the rectangle is
+    // not taken yet.
     if (!questElement) questElement = getComponent<engine::RectTransform>();
     engine::Ref<UIRecordPanel> self(this);
     banner::slide(questElement.get(), fromPosition, targetPosition, 0, [self] {
@@ -25,5 +29,8 @@ void UIRecordPanel::openRecordPanel() {
 }
 
 void UIRecordPanel::closeRecordPanel() {
-    banner::slide(questElement.get(), targetPosition, fromPosition, showSeconds, {});
+    engine::Ref<UIRecordPanel> self(this);
+    banner::slide(questElement.get(), targetPosition, fromPosition, showSeconds, [self] {
+        if (UIRecordPanel* s = self.get()) s->gameObject().setActive(false);
+    });
 }

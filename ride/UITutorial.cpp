@@ -48,7 +48,11 @@ void UITutorial::start() {
     const float cardHeight = tutorialElement ? tutorialElement->sizeDelta.y : 0;
     fromPosition = {0, -static_cast<float>(static_cast<int>(screenHeight) / 2) - 20 - cardHeight};
     targetPosition = {0, 0};
+    // A hint opened before this first frame is already on its way in.
+    if (showing_) return;
     MoveGuiElement(fromPosition.x, fromPosition.y);
+    // Out of sight until a hint opens: a hidden card costs the layout nothing.
+    gameObject().setActive(false);
 }
 
 MovementCar* UITutorial::findCar() {
@@ -64,6 +68,7 @@ void UITutorial::MoveGuiElement(float x, float y) {
 void UITutorial::Open(TutorialData::TutorialFlag tuto) {
     if (TestingMode) return;
     engine::log::info(std::string("Open ") + flagName(tuto));
+    gameObject().setActive(true);
     if (!tutoData) tutoData = TutorialData::Load();
     if (const TutorialData::TutorialStep* step = tutoData ? tutoData->find(tuto) : nullptr) {
         Translation* tr = Translation::GetInstance();
@@ -127,6 +132,7 @@ void UITutorial::continueGame() {
     if (BulletTime* slow = bulletTime.get()) slow->pauseGame(false);
     if (MovementCar* cart = findCar()) cart->playSoundCar();
     if (engine::GameObject* s = shadow.get()) s->setActive(false);
+    gameObject().setActive(false);
 }
 
 bool UITutorial::closePressed() const {
