@@ -214,19 +214,19 @@ void buildRunEnd(PlaySceneBuild& b, const PlayOverlay& o) {
     if (!scene) return;
     scene->cameraMain = camera;
 
-    // The best distance so far, on the track; and the sign put where a new one ends. Each
-    // model stands in a holder turned a quarter about the vertical, so that its board faces
-    // the camera while the sign itself faces along the track.
-    auto sign = [&](const char* name) -> GameObject& {
+    // The best distance so far, on the track; and the sign put where a new one ends. The
+    // first keeps itself facing along the track, the second only leans with the cart: each
+    // model is turned in its holder so that its board faces the camera.
+    auto sign = [&](const char* name, float boardYaw) -> GameObject& {
         GameObject& go = world.createObject(name);
         GameObject& board = world.createObject("Board", &go.transform());
-        board.transform().setLocalEulerAngles({0, -90, 0});
+        board.transform().setLocalEulerAngles({0, boardYaw, 0});
         if (!models.load(kRecordSignModel, &board.transform()))
             engine::log::error("PlayScene: no record sign model at '{}'", kRecordSignModel);
         return go;
     };
-    sign("RecordSignal").addComponent<RecordSignal>();
-    scene->NewRecordSignal = sign("NewRecordSignal");
+    sign("RecordSignal", 90).addComponent<RecordSignal>();
+    scene->NewRecordSignal = sign("NewRecordSignal", -90);
 
     // The caught riders: the chosen cart (one model per cart, shown by the conductor), the
     // title character and the two extras, with two aliens beside them. Turned like the cart.
