@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "ride/UIGameAnimatorCtr.h"
+#include "screens/UIScore.h"
 #include "ride/UIGameVariables.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::map<std::string, ScreenBot::Screen> ScreenBot::defaultScreens() {
     Move leaveStandIn;
     leaveStandIn.after = 2;
     leaveStandIn.press = "PlaceholderCanvas/Panel/Back";
-    s["WorkShop"] = {{leaveStandIn}, {}};
+    s[kWorkshopStandInScene] = {{leaveStandIn}, {}};
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
 #include "scenes/ScoreScene.h"
+#include "screens/UIScore.h"
 #include "services/SceneNames.h"
 #include "services/AchievementManager.h"
 #include "services/SAdsManager.h"
@@ -28,7 +29,7 @@ const std::vector<GameScene>& gameScenes() {
         {"PlayScene", buildPlayScene},
         {"Score", buildScoreScene},
         // The score screen leads to the workshop; until the game has one, a stand-in says so.
-        {"WorkShop", buildWorkshopStandInScene},
+        {kWorkshopStandInScene, buildWorkshopStandInScene},
         {"KitDemo", UIKit::buildDemoScene},
     };
     return scenes;

@@ -43,11 +43,11 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     // or from its own continue, the score screen from a ride's end, the loading screen from
     // the menu or the score screen, the menu from the score screen or the workshop.
     const std::map<std::string, std::set<std::string>> from = {
-        {"Intro", {"PreIntro", "Score", "WorkShop"}},
+        {"Intro", {"PreIntro", "Score", "WorkshopSoon"}},
         {"Loading", {"Intro", "Score"}},
         {"PlayScene", {"Loading", "PlayScene"}},
         {"Score", {"PlayScene"}},
-        {"WorkShop", {"Score"}}};
+        {"WorkshopSoon", {"Score"}}};
     for (std::size_t i = 1; i < entered.size(); ++i) {
         auto it = from.find(entered[i]);
         ASSERT_NE(it, from.end()) << entered[i];
