@@ -1,13 +1,13 @@
 #include "app/ScreenBot.h"
 
 #include "app/BotView.h"
+#include "app/ScreenBotShops.h"
 #include "engine/core/Log.h"
 #include "engine/input/QueueInputSource.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "ride/UIGameAnimatorCtr.h"
-#include "screens/UIScore.h"
 #include "ride/UIGameVariables.h"
 
 namespace {
@@ -38,10 +38,7 @@ std::map<std::string, ScreenBot::Screen> ScreenBot::defaultScreens() {
                       const char* button = r < 70 ? "ScoreCanvas/PlayAgain" : r < 90 ? "ScoreCanvas/Menu" : "ScoreCanvas/Workshop";
                       if (!bot.presser_.press(world, queue, button)) bot.leftScore_ = false;
                   }};
-    Move leaveStandIn;
-    leaveStandIn.after = 2;
-    leaveStandIn.press = "PlaceholderCanvas/Panel/Back";
-    s[kWorkshopStandInScene] = {{leaveStandIn}, {}};
+    addShopScreens(s);
     return s;
 }
 

@@ -20,6 +20,7 @@
 #include "progress/RunTally.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "scenes/PlaySceneStats.h"
+#include "services/ShopTally.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ void Summary::observe(engine::World& world) {
         progress.recordDistance = save->record_distance;
     }
     stateHash = hex(stateHash64(world));
+    if (const ShopTally* tally = world.findService<ShopTally>()) spent = tally->figures();
 }
 
 void Summary::keepRideOf(const Summary& ride) {
@@ -238,6 +240,7 @@ std::string Summary::toJson() const {
     j["playerNuts"] = progress.playerNuts;
     j["recordDistance"] = progress.recordDistance;
     j["longestRun"] = progress.longestRun;
+    if (!spent.empty()) j["spent"] = spent;
     if (!scenes.empty()) {
         nlohmann::ordered_json counts = nlohmann::ordered_json::object();
         for (const std::string& name : scenes) {

@@ -10,6 +10,7 @@
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
+#include "services/PlayAchievements.h"
 #include "ride/AnimatorCharacteres.h"
 #include "ride/ComboManager.h"
 #include "ride/DemoScene.h"
@@ -168,7 +169,10 @@ void MovementCar::hitObstacle(engine::GameObject& obstacle) {
     const bool smashed = o && o->detectObject;
     if (breakObstacles) {
         // Turbo, a long fall or the recovery: the obstacle breaks and the cart rides on.
-        if (o && !smashed) o->destroyObject();
+        if (o && !smashed) {
+            o->destroyObject();
+            PlayAchievements::of().obstacleSmashed();
+        }
         ShowColisionTuto();
         return;
     }

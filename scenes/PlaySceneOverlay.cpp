@@ -7,6 +7,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/ModelBuilder.h"
 #include "engine/render/ParticleSystem.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,7 +23,6 @@
 #include "engine/ui/Text.h"
 #include "ride/BulletTime.h"
 #include "ride/DemoScene.h"
-#include "ride/KeyFoundNotice.h"
 #include "ride/MovementCamera.h"
 #include "ride/RecordSignal.h"
 #include "ride/UIGameAnimatorCtr.h"
@@ -33,6 +34,7 @@
 #include "ride/comboTextBehaviour.h"
 #include "ride/recollectNuts.h"
 #include "scenes/PlaySceneParts.h"
+#include "screens/ScreenKeyLogic.h"
 #include "services/UIKit.h"
 
 using engine::GameObject;
@@ -42,6 +44,9 @@ namespace {
 constexpr const char* kLayout = "ui/layouts/play_hud";
 constexpr const char* kTickFrame = "ui/run/tick_{:02}";
 constexpr const char* kRecordSignModel = "models/record_sign";
+constexpr const char* kKeyScreenLayout = "ui/layouts/key_found";
+constexpr const char* kKeyScreenAnimation = "anim/key_found";
+constexpr int kKeyScreenOrder = 2;  // over the display (1)
 
 // What a layout lookup finds, or nothing (one error line naming the path).
 class Parts {
@@ -124,6 +129,23 @@ void wireTutorial(const Parts& p) {
     card->tutorialElement = p.get<engine::RectTransform>("Tutorial/TutorialCard");
 }
 
+// The key-found interlude: hidden until the cart catches a key; its animation runs on real
+// time, since the run stands still meanwhile.
+// It is a screen of its own (a canvas), drawn over the display.
+ScreenKeyLogic* buildKeyScreen(engine::World& world, DemoScene& scene) {
+    auto& holder = world.createObject("KeyFoundUI");
+    GameObject* screen = UIKit::loadLayout(world, kKeyScreenLayout, &holder.transform());
+    if (!screen) return nullptr;
+    if (auto* canvas = screen->getComponent<engine::Canvas>()) canvas->sortingOrder = kKeyScreenOrder;
+    screen->setActive(false);  // before its logic exists: showing it freezes the run
+    auto& animator = screen->addComponent<engine::Animator>();
+    animator.loadController(kKeyScreenAnimation);
+    animator.setUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+    animator.setSampleCurves(true);  // its end, not only its look, comes from the animation
+    scene.ScreenKey = screen;
+    return &screen->addComponent<ScreenKeyLogic>();
+}
+
 // Without its layout the ride still runs: the display's bare objects, nothing drawn.
 GameObject& bareOverlay(PlaySceneBuild& b) {
     engine::World& world = b.world;
@@ -190,10 +212,7 @@ PlayOverlay buildPlayOverlay(PlaySceneBuild& b, ManagerLevelMeters& levels) {
     wireScreens(p, *o.screens);
     wireTutorial(p);
     o.scene->NewRecordText = p.add<UIRecordPanel>("HUD_Game/RecordBanner");
-    if (GameObject* key = p.object("ScreenKey")) {
-        key->addComponent<KeyFoundNotice>();
-        o.scene->ScreenKey = key;
-    }
+    o.keyScreen = buildKeyScreen(world, *o.scene);
     return o;
 }
 
@@ -202,6 +221,7 @@ void buildRunEnd(PlaySceneBuild& b, const PlayOverlay& o) {
     engine::ModelBuilder& models = engine::ModelBuilder::of(world);
     MovementCamera* camera = b.chaseCamera;
     BulletTime* slowMotion = world.findObjectOfType<BulletTime>();
+    if (o.keyScreen) o.keyScreen->cameraMain = camera;
     if (o.screens) {
         o.screens->cameraMain = camera;
         o.screens->bulletTime = slowMotion;

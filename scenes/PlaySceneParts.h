@@ -24,6 +24,7 @@ class ManagerLevelMeters;
 class UIGameAnimatorCtr;
 class UIGameVariables;
 class comboTextBehaviour;
+class ScreenKeyLogic;
 namespace engine {
 class ParticleLooks;
 class ParticleSystem;
@@ -53,6 +54,7 @@ struct PlayOverlay {
     UIGameAnimatorCtr* screens = nullptr;  // the overlay's screens, on "UI"
     UIGameVariables* hud = nullptr;        // the display, on "UI/HUD_Game"
     comboTextBehaviour* captions[2] = {nullptr, nullptr};
+    ScreenKeyLogic* keyScreen = nullptr;   // the key-found interlude, "UI/KeyFound..."
 };
 
 // The canvas "UI" with the display, the pause screen, the popups and the hint card, from

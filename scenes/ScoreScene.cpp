@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kLayout = "ui/layouts/score";
-constexpr const char* kStandInLayout = "ui/layouts/workshop_standin";
 
 template <class T> T* part(engine::GameObject& root, const std::string& path) {
     engine::Transform* t = root.transform().find(path);
@@ -63,14 +62,4 @@ void buildScoreScene(engine::World& world) {
     UIKit::openScreen(*root, [screen] {
         if (UIScore* s = screen.get(); s && s->timeActivateButtons <= 0) s->GotoMainMenu();
     }, object(*root, "PlayAgain"));
-}
-
-void buildWorkshopStandInScene(engine::World& world) {
-    startLongLivedServices();
-    engine::GameObject* root = UIKit::loadLayout(world, kStandInLayout);
-    if (!root) return;
-    // The way back, as the workshop's own back button goes: the main menu.
-    auto back = [] { SScenesManager::GetInstance()->PushScene(SN_INTRO); };
-    UIKit::onClick(root, "Panel/Back", back);
-    UIKit::openScreen(*root, back, UIKit::child(root, "Panel/Back"));
 }

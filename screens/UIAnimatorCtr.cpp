@@ -18,14 +18,6 @@
 
 namespace {
 
-// Objects by path, closed popups and the hidden message box included.
-engine::GameObject* findPath(std::string_view path) {
-    size_t slash = path.find('/');
-    engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
-    if (!root || slash == std::string_view::npos) return root;
-    return UIKit::child(root, path.substr(slash + 1));
-}
-
 std::string tr(const char* id) { return Translation::GetInstance()->getString(id); }
 
 // A popup takes the pointer and the keys only while it is open, not while it shrinks away.
@@ -187,7 +179,7 @@ void UIAnimatorCtr::onBack() {
 void UIAnimatorCtr::askQuit() {
     SSoundManager::GetInstance()->playSoundFX(TS_CLICK);
     auto* box = [] {
-        engine::GameObject* o = findPath(UIVariables::kMessageBoxPath);
+        engine::GameObject* o = UIKit::findPath(UIVariables::kMessageBoxPath);
         return o ? o->getComponent<UIMessageBox>() : nullptr;
     }();
     if (!box) {

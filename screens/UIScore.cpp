@@ -6,7 +6,6 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "progress/QuestRewards.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
@@ -238,16 +237,4 @@ void UIScore::leave(int scene) {
 
 void UIScore::GotoMainMenu() { leave(SN_INTRO); }
 void UIScore::GotoLoading() { leave(SN_LOADING); }
-void UIScore::GotoWorkshop() {
-    engine::World& world = engine::World::current();
-    if (world.hasScene(SScenesManager::getScreenName(SN_WORKSHOP)) || !world.hasScene(kWorkshopStandInScene)) {
-        leave(SN_WORKSHOP);
-        return;
-    }
-    // No workshop yet: its stand-in says so. The stack keeps this screen on top, and the
-    // stand-in's way back goes to the menu beneath it.
-    if (left_) return;
-    left_ = true;
-    RewardPendingQuest();
-    world.loadScene(kWorkshopStandInScene);
-}
+void UIScore::GotoWorkshop() { leave(SN_WORKSHOP); }

@@ -16,9 +16,6 @@
 #include "progress/QuestData.h"
 #include "progress/WorkshopData.h"
 
-// The scene the score screen shows for the workshop while the game has none.
-inline constexpr const char* kWorkshopStandInScene = "WorkshopSoon";
-
 class UIScore : public engine::Behaviour {
 public:
     struct Values {

@@ -38,14 +38,6 @@ SGamePackageSaveNew& save() { return *SGamePackageSaveNew::GetInstance(); }
 constexpr engine::Vector2 kPageSpacing{500, 130};  // between the page buttons' centres
 std::string tr(const char* id) { return Translation::GetInstance()->getString(id); }
 
-// Objects by path, closed popups and the hidden message box included.
-engine::GameObject* findPath(std::string_view path) {
-    size_t slash = path.find('/');
-    engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
-    if (!root || slash == std::string_view::npos) return root;
-    return UIKit::child(root, path.substr(slash + 1));
-}
-
 // A moment kept in the record; one that cannot be read counts as now, as on loading.
 engine::DateTime momentOf(const std::string& text, bool& unreadable) {
     if (auto t = engine::parseDateTime(text)) return *t;
@@ -290,7 +282,7 @@ void UIVariables::AskRemoveQuest(int n) {
         return;
     }
     questNumber = n;
-    engine::GameObject* boxObject = findPath(kMessageBoxPath);
+    engine::GameObject* boxObject = UIKit::findPath(kMessageBoxPath);
     auto* box = boxObject ? boxObject->getComponent<UIMessageBox>() : nullptr;
     if (!box) {
         engine::log::error("UIVariables: no message box at {}", kMessageBoxPath);

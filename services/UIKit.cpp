@@ -47,6 +47,13 @@ engine::GameObject* UIKit::loadLayoutText(engine::World& world, std::string_view
     return engine::loadLayout(world, text, parent, source);
 }
 
+engine::GameObject* UIKit::findPath(std::string_view path) {
+    size_t slash = path.find('/');
+    engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    return child(root, path.substr(slash + 1));
+}
+
 engine::GameObject* UIKit::child(engine::GameObject* root, std::string_view path) {
     if (!root) return nullptr;
     engine::Transform* t = root->transform().find(path);

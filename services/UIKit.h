@@ -53,6 +53,9 @@ public:
     static engine::GameObject* loadLayoutText(engine::World& world, std::string_view text,
                                               engine::Transform* parent = nullptr, std::string_view source = "layout");
 
+    // The object at a scene path ("UI/Canvas/MessageBox"): the first part an active root
+    // object, the rest found below it whether active or not (a hidden popup is still found).
+    static engine::GameObject* findPath(std::string_view path);
     // The object at a path below `root` (inactive ones included); nullptr when there is none.
     static engine::GameObject* child(engine::GameObject* root, std::string_view path);
     template <class T>

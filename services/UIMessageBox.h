@@ -6,6 +6,7 @@
 // has them). While it is shown it keeps the keys' focus, which starts on Cancel when there is
 // one (the safe answer), and back (Escape, B) answers with Cancel, or with Ok when that is the
 // only button.
+#include <cstdint>
 #include <functional>
 #include <string>
 

@@ -36,18 +36,23 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     engine::log::ScopedCapture log(false);
     AppRun run = runApp(headless(data, {"--autoplay", "--scene", "PreIntro", "--seconds", "400"}));
     ASSERT_EQ(run.exitCode, 0) << run.error;
-    const Names& entered = run.summary.scenes;
+    // The spending screens come in between as the bot finds something to do there, each
+    // visit a way from the menu (or the score screen) and back to the menu.
+    Names entered;
+    for (const std::string& n : run.summary.scenes) {
+        if (n == "ChestMarket" || n == "WorkShop") continue;
+        if (n == "Intro" && !entered.empty() && entered.back() == "Intro") continue;
+        entered.push_back(n);
+    }
     ASSERT_GE(entered.size(), 6u);
     EXPECT_EQ(Names(entered.begin(), entered.begin() + 4), (Names{"PreIntro", "Intro", "Loading", "PlayScene"}));
     // Each scene is entered from where the game leads to it: a ride from the loading screen
     // or from its own continue, the score screen from a ride's end, the loading screen from
-    // the menu or the score screen, the menu from the score screen or the workshop.
-    const std::map<std::string, std::set<std::string>> from = {
-        {"Intro", {"PreIntro", "Score", "WorkshopSoon"}},
-        {"Loading", {"Intro", "Score"}},
-        {"PlayScene", {"Loading", "PlayScene"}},
-        {"Score", {"PlayScene"}},
-        {"WorkshopSoon", {"Score"}}};
+    // the menu or the score screen, the menu from the launch or the score screen.
+    const std::map<std::string, std::set<std::string>> from = {{"Intro", {"PreIntro", "Score"}},
+                                                               {"Loading", {"Intro", "Score"}},
+                                                               {"PlayScene", {"Loading", "PlayScene"}},
+                                                               {"Score", {"PlayScene"}}};
     for (std::size_t i = 1; i < entered.size(); ++i) {
         auto it = from.find(entered[i]);
         ASSERT_NE(it, from.end()) << entered[i];
@@ -56,18 +61,37 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     EXPECT_GE(std::count(entered.begin(), entered.end(), "Score"), 2) << "rides end and are scored";
     EXPECT_GE(run.summary.rides, 2);
     EXPECT_EQ(run.summary.frames, 400 * 60);
+    EXPECT_GT(run.summary.distance, 100) << "the figures are the last ride's, wherever the run ended";
 
     nlohmann::json j = nlohmann::json::parse(run.summary.toJson());
     EXPECT_EQ(j["scenes"]["counts"]["PreIntro"], 1);
     EXPECT_EQ(j["scenes"]["counts"]["PlayScene"], run.summary.rides);
-    EXPECT_EQ(j["scenes"]["entered"].size(), entered.size());
+    EXPECT_EQ(j["scenes"]["entered"].size(), run.summary.scenes.size());
     EXPECT_EQ(j["rides"], run.summary.rides);
-    // Every nut the bank holds was banked at a ride's end or paid by a quest, less the continues.
+    // The bank holds what the rides banked and the quests paid, less the continues and what
+    // the shops took (a chest's nut cards may add to it).
     EXPECT_GT(j["credited"].get<int>(), 0);
-    EXPECT_EQ(j["playerNuts"].get<int>(),
-              j["credited"].get<int>() - j["continueNuts"].get<int>() + j["questNuts"].get<int>());
+    const int spent = j.contains("spent") ? j["spent"]["nutsSpent"].get<int>() : 0;
+    EXPECT_GE(j["playerNuts"].get<int>(),
+              j["credited"].get<int>() - j["continueNuts"].get<int>() + j["questNuts"].get<int>() - spent);
     EXPECT_GT(j["recordDistance"].get<int>(), 0);
     EXPECT_EQ(j["recordDistance"], j["longestRun"]);
+}
+
+// The bot works the menus only through input: its recorded touches, replayed without it,
+// press the same buttons and end in the same state.
+TEST(AppLoop, ARecordedRunThroughTheScreensReplaysToTheSameEnd) {
+    TempFolder a, b;
+    engine::log::ScopedCapture log(false);
+    const std::string file = (a / "run.rec").string();
+    AppRun recorded = runApp(headless(a, {"--autoplay", "--scene", "PreIntro", "--seed", "7", "--seconds", "200", "--record", file}));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
+    ASSERT_GE(recorded.summary.rides, 2);
+    AppRun replayed = runApp(headless(b, {"--scene", "PreIntro", "--seed", "7", "--replay", file}));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.error;
+    EXPECT_EQ(replayed.summary.input, "replay");
+    EXPECT_EQ(replayed.summary.scenes, recorded.summary.scenes);
+    EXPECT_EQ(replayed.summary.stateHash, recorded.summary.stateHash);
 }
 
 TEST(AppLoop, HeadlessStartsAtTheRideAndAWindowAtTheLaunch) {

@@ -32,7 +32,6 @@
 #include "progress/SSaveLoad.h"
 #include "progress/Translation.h"
 #include "progress/WorkshopData.h"
-#include "app/UiInputRouter.h"
 #include "scenes/SceneRegistry.h"
 #include "screens/UIAnimatorCtr.h"
 #include "screens/UIVariables.h"
@@ -42,8 +41,8 @@
 #include "services/UIKit.h"
 #include "services/UIMessageBox.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/services/ScreenDriver.h"
 
-using engine::InputEvent;
 using engine::KeyCode;
 
 namespace {
@@ -52,18 +51,12 @@ class MainMenu : public ::testing::Test {
 protected:
     TempFolder data;
     engine::World world;
-    engine::QueueInputSource* input = nullptr;
+    ScreenDriver driver{world};
     engine::GameObject* canvas = nullptr;
 
     MainMenu() {
-        world.service<engine::Device>().setScreenSize(1920, 1080);
-        world.service<engine::Device>().setLanguage(engine::SystemLanguage::English);
         world.storage().setFolder(data.path());
         world.service<engine::WallClock>().set(*engine::DateTime::fromParts(2026, 3, 10, 12, 0, 0));
-        auto queue = std::make_unique<engine::QueueInputSource>();
-        input = queue.get();
-        engine::InputSystem::of(world).setSource(std::move(queue));
-        world.addSystem(std::make_unique<UiInputRouter>());
     }
     void open() {
         registerGameScenes(world);
@@ -72,37 +65,16 @@ protected:
         canvas = engine::GameObject::Find("UI/Canvas");
         ASSERT_NE(canvas, nullptr);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.frame(1.0f / 60);
-    }
-    void key(KeyCode k) {
-        input->push(InputEvent::keyDown(k));
-        frames(1);
-        input->push(InputEvent::keyUp(k));
-        frames(1);
-    }
+    void frames(int n) { driver.frames(n); }
+    void key(KeyCode k) { driver.key(k); }
+    void tap(const std::string& path) { driver.tap(canvas, path); }
     engine::GameObject* at(const std::string& path) { return UIKit::child(canvas, path); }
-    // A tap in the middle of the element at `path`, through the input, as a finger does.
-    void tap(const std::string& path) {
-        auto* rect = UIKit::find<engine::RectTransform>(canvas, path);
-        ASSERT_NE(rect, nullptr) << path;
-        engine::Rect2D r = rect->screenRect();
-        // The input counts y from the bottom of the screen.
-        engine::Vector2 p{r.x + r.width / 2, 1080 - (r.y + r.height / 2)};
-        input->push(InputEvent::touchDown(9, p));
-        frames(1);
-        input->push(InputEvent::touchUp(9, p));
-        frames(1);
-    }
     UIVariables& vars() { return *canvas->getComponent<UIVariables>(); }
     UIAnimatorCtr& panels() { return *canvas->getComponent<UIAnimatorCtr>(); }
     UIMessageBox& box() { return *at("MessageBox")->getComponent<UIMessageBox>(); }
     CheckParental& gate() { return *at("Root/ParentalControl")->getComponent<CheckParental>(); }
     SGamePackageSaveNew& save() { return *SGamePackageSaveNew::GetInstance(); }
-    std::string text(const std::string& path) {
-        auto* t = UIKit::find<engine::Text>(canvas, path);
-        return t ? t->text() : "(none)";
-    }
+    std::string text(const std::string& path) { return ScreenDriver::text(canvas, path); }
     float scaleOf(const std::string& path) { return at(path)->transform().localScale().x; }
     std::string stateOn(const char* layer) {
         auto* a = canvas->getComponent<engine::Animator>();
@@ -119,7 +91,7 @@ TEST_F(MainMenu, PlayGoesToTheLoadingScreen) {
     EXPECT_NE(std::find(stack.begin(), stack.end(), "Loading"), stack.end());
 }
 
-TEST_F(MainMenu, APopupOpensWithItsAnimationAndTheBackKeyClosesTheOneThePartsOrderSays) {
+TEST_F(MainMenu, APopupOpensWithItsAnimationAndTheBackKeyClosesOptionsBeforeQuests) {
     open();
     EXPECT_FLOAT_EQ(scaleOf("Root/QuestPopup"), 0);
     tap("Root/MainMenu/Buttons/Quests");
@@ -292,6 +264,8 @@ TEST_F(MainMenu, TheKeysReachEveryButtonOfTheMenu) {
     EXPECT_EQ(es->selected(), at("Play"));
     EXPECT_TRUE(UIKit::find<engine::Image>(canvas, "Play/Focus")->enabled());
     key(KeyCode::DownArrow);
+    EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Workshop")) << "the button right below";
+    key(KeyCode::LeftArrow);
     EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Quests"));
     key(KeyCode::Return);
     frames(30);
@@ -301,6 +275,10 @@ TEST_F(MainMenu, TheKeysReachEveryButtonOfTheMenu) {
     EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Quests")) << es->selected()->name();  // back where it was
     key(KeyCode::UpArrow);
     EXPECT_EQ(es->selected(), at("Play")) << es->selected()->name();
+    key(KeyCode::RightArrow);
+    EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Chests")) << es->selected()->name();
+    key(KeyCode::UpArrow);
+    EXPECT_EQ(es->selected(), at("Root/MainMenu/Achievements")) << es->selected()->name();
     key(KeyCode::RightArrow);
     EXPECT_EQ(es->selected(), at("Root/MainMenu/Settings")) << es->selected()->name() << " under " << es->selected()->transform().parent()->gameObject().name();
 }

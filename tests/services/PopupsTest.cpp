@@ -20,8 +20,8 @@
 #include "services/SPopups.h"
 #include "services/UIKit.h"
 #include "services/UIMessageBox.h"
+#include "tests/services/ScreenDriver.h"
 
-using engine::InputEvent;
 using engine::KeyCode;
 
 namespace {
@@ -36,45 +36,19 @@ public:
 class Dialogs : public ::testing::Test {
 protected:
     engine::World world;
-    engine::QueueInputSource* input = nullptr;
+    ScreenDriver driver{world};
     engine::GameObject* screen = nullptr;
 
-    Dialogs() {
-        world.service<engine::Device>().setScreenSize(1920, 1080);
-        world.service<engine::Device>().setLanguage(engine::SystemLanguage::English);
-        world.setSeed(11);
-        auto queue = std::make_unique<engine::QueueInputSource>();
-        input = queue.get();
-        engine::InputSystem::of(world).setSource(std::move(queue));
-    }
+    Dialogs() { world.setSeed(11); }
     // A screen with one dialog of the kit, `name` made from the template `use`.
     void build(const std::string& name, const std::string& use) {
         screen = UIKit::loadLayoutText(world, R"({ "name": "UI", "use": "screen", "children": [ { "name": ")" + name +
                                                   R"(", "use": ")" + use + R"(" } ] })");
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.frame(1.0f / 60);
-    }
-    void key(KeyCode k) {
-        input->push(InputEvent::keyDown(k));
-        frames(1);
-        input->push(InputEvent::keyUp(k));
-        frames(1);
-    }
-    // A tap in the middle of the element at `path`, through the event system.
-    void tap(const std::string& path) {
-        auto* rect = UIKit::find<engine::RectTransform>(screen, path);
-        ASSERT_NE(rect, nullptr) << path;
-        engine::Rect2D r = rect->screenRect();
-        engine::Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
-        auto* es = engine::EventSystem::current();
-        es->pointerDown(3, at);
-        es->pointerUp(3, at);
-    }
-    std::string text(const std::string& path) {
-        auto* t = UIKit::find<engine::Text>(screen, path);
-        return t ? t->text() : "(none)";
-    }
+    void frames(int n) { driver.frames(n); }
+    void key(KeyCode k) { driver.key(k); }
+    void tap(const std::string& path) { driver.tap(screen, path); }
+    std::string text(const std::string& path) { return ScreenDriver::text(screen, path); }
 };
 
 // --- the answer popup ---------------------------------------------------------------------
