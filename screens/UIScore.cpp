@@ -171,7 +171,9 @@ void UIScore::stepRemoval(float dt) {
         go->transform().setLocalPosition({0, p.y, p.z});
     }
     if (engine::GameObject* done = row.Done.get()) done->setActive(false);
-    RemoveQuest(slot);
+    // The record replaced the quest when it was paid; the rows catch up as the old one leaves.
+    SetupResumePopup();
+    SetupNotification();
     if (slot >= 1) CheckQuests(slot - 1);
 }
 
@@ -181,9 +183,13 @@ void UIScore::rewardQuest(int slot) {
     run += reward;
     setNumber(ResumePopup.Run, run);
     setNumber(ResumePopup.Total, SGamePackageSaveNew::GetInstance()->player_nuts);
+    // The payment and the quest's replacement reach the save together: a game closed while the
+    // paid quest is still on the screen never finds it unpaid, nor pays it again. The later
+    // slots move up, and their marks with them; the quest drawn into the last slot is new.
+    SGamePackageSaveNew::GetInstance()->RemoveQuest(slot);
     SSaveLoad::save();
-    questRewarded[static_cast<std::size_t>(slot)] = true;
-    pendingRemoval_ = slot;
+    for (int i = slot; i < 2; ++i) questRewarded[static_cast<std::size_t>(i)] = questRewarded[static_cast<std::size_t>(i + 1)];
+    questRewarded[2] = true;
     pulse(ResumePopup.Total.get());
     pulse(ResumePopup.Run.get());
 }
@@ -206,25 +212,16 @@ void UIScore::ScaleByEnd() {
 void UIScore::RemoveQuest(int index) {
     if (index < 0 || index > 2) return;
     SGamePackageSaveNew::GetInstance()->RemoveQuest(index);
-    if (pendingRemoval_ == index) pendingRemoval_ = -1;
     SSaveLoad::save();
     SetupResumePopup();
     SetupNotification();
 }
 
 void UIScore::RewardPendingQuest() {
-    // A quest paid on the screen whose removal had not finished is removed now (once paid,
-    // never paid again); then every finished quest the screen did not pay is paid.
-    std::array<bool, 3> paid = questRewarded;
-    if (pendingRemoval_ >= 0) {
-        const int slot = pendingRemoval_;
-        pendingRemoval_ = -1;
-        removing_ = -1;
-        SGamePackageSaveNew::GetInstance()->RemoveQuest(slot);
-        for (int i = slot; i < 2; ++i) paid[static_cast<std::size_t>(i)] = paid[static_cast<std::size_t>(i + 1)];
-        paid[2] = true;  // newly drawn
-    }
-    quests::payPending(paid);
+    // Every finished quest the screen did not pay is paid and replaced; a quest the screen
+    // paid is replaced already.
+    removing_ = -1;
+    quests::payPending(questRewarded);
     SSaveLoad::save();
 }
 

@@ -90,6 +90,5 @@ private:
     int removing_ = -1;       // the slot whose removal is playing
     float removingFor_ = 0;
     bool removalPaid_ = false;
-    int pendingRemoval_ = -1;  // paid on the screen, not removed yet
     bool left_ = false;
 };

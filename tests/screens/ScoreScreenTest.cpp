@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
+#include "progress/SSaveLoad.h"
 #include "progress/WorkshopData.h"
 #include "progress/permanentVariables.h"
 #include "ride/UIGameVariables.h"
@@ -106,15 +107,21 @@ TEST_F(ScoreScreen, FinishedQuestsArePaidOneByOneWithTheirRewardShownAndReplaced
     EXPECT_EQ(save->player_nuts, 64 + 200) << "nothing is paid twice on leaving";
 }
 
-TEST_F(ScoreScreen, LeavingRightAfterAPaymentRemovesTheQuestWithoutPayingItAgain) {
+TEST_F(ScoreScreen, APaidQuestIsReplacedInTheSaveAtOnceAndLeavingDoesNotPayItAgain) {
     finish(2);
     const int third = row(2);
     open();
-    runSeconds(1.3f + 0.7f);
+    runSeconds(1.3f + 0.7f);  // paid; its row is still on the screen
     ASSERT_EQ(save->player_nuts, 164);
-    ASSERT_EQ(row(2), third) << "paid, not yet removed";
+    {
+        engine::World later;  // a game closed now
+        later.storage().setFolder(data.path());
+        SSaveLoad::load();
+        EXPECT_EQ(SGamePackageSaveNew::GetInstance()->player_nuts, 164);
+        EXPECT_NE(SGamePackageSaveNew::GetInstance()->questProgress[2].index, third) << "and replaced with it";
+    }
     score().GotoLoading();
-    EXPECT_EQ(save->player_nuts, 164);
+    EXPECT_EQ(save->player_nuts, 164) << "leaving pays it no second time";
     EXPECT_NE(row(2), third);
 }
 
