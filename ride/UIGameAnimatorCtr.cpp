@@ -281,7 +281,9 @@ void UIGameAnimatorCtr::RestartGame() {
     show(Continue, false);
     permanentVariables::GetInstance()->restartLevel();
     engine::World& world = engine::World::current();
-    world.loadScene(world.activeScene().name());
+    // A copy: the scene that holds the name goes with the load.
+    const std::string scene = world.activeScene().name();
+    world.loadScene(scene);
 }
 
 void UIGameAnimatorCtr::EndGame() {
