@@ -128,7 +128,7 @@ WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& o
     long frameLimit = cl.frames ? *cl.frames : -1;
     double secondsLimit = -1;
     if (cl.seconds && realTime) secondsLimit = *cl.seconds;
-    else if (cl.seconds && !cl.frames) frameLimit = static_cast<long>(*cl.seconds / kFixedFrameSeconds + 0.5);
+    else if (cl.seconds && !cl.frames) frameLimit = framesIn(*cl.seconds, 1 / kFixedFrameSeconds);
     const bool endless = frameLimit < 0 && secondsLimit < 0 && realTime;
 
     const Clock::time_point begin = Clock::now();

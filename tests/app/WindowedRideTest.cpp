@@ -5,6 +5,8 @@
 #include <stb_image.h>
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/Run.h"
 #include "app/RideOverlay.h"
 #include "app/WindowedRide.h"
 #include "engine/core/Log.h"
@@ -21,6 +24,7 @@
 #include "ride/MovementAliens.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/app/CapturedOutput.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace {
@@ -88,6 +92,27 @@ TEST(GlWindowedRide, OffscreenSecondsAreGameTimeAndAnUnwritableScreenshotIsAFail
     EXPECT_FALSE(ride.screenshotWritten);
     EXPECT_NE(ride.exitCode, 0);
     EXPECT_NE(ride.error.find("screenshot"), std::string::npos) << ride.error;
+}
+
+// A picture was asked for: a window the driver refuses must not turn into a headless ride
+// that ends well without one.
+TEST(GlWindowedRide, AScreenshotWithoutAWindowIsAFailureNotAHeadlessRide) {
+    TempFolder data;
+    const std::string shot = (data.path() / "shot.png").string();
+    CommandLine cl = CommandLine::parse({"--data-dir", data.path().string(), "--window", "100000x100000", "--frames",
+                                         "5", "--screenshot", shot});
+    ASSERT_EQ(cl.error, "");
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    CapturedOutput r = captureOutput([&] { return runGame(cl); });
+    if (before) ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(r.err.find("headless ride"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no window: no window"), std::string::npos) << r.err;
 }
 
 TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
