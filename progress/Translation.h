@@ -1,6 +1,7 @@
 #pragma once
 // Player-facing texts by string id, in the language the player chose or the device's.
 #include <optional>
+#include <set>
 #include <string>
 
 #include "progress/TranslationData.h"
@@ -34,5 +35,9 @@ public:
     static std::string languageCode(int languageSystem, engine::SystemLanguage device);
 
 private:
+    // Says once why a text shows its id: its group's file is missing, or the group lacks it.
+    void reportMissing(const std::string& str) const;
+
     std::optional<TranslationData> data_;
+    mutable std::set<std::string> reported_;  // ids, and groups without a file, already named
 };
