@@ -94,8 +94,8 @@ void saveSeeds(Target& t) {
     dev.magnetLevel = dev.turboLevel = dev.bulletTimeLevel = 4;
     for (int i = 0; i < 7; ++i) dev.addNewCarBought(i);
     dev.currentCar = 3;
-    dev.setAchievement(AchievementManager::TURN_180);
-    dev.setAchievement(AchievementManager::DISTANCE_1000);
+    dev.setAchievement(TURN_180);
+    dev.setAchievement(DISTANCE_1000);
     dev.piecesOfCar = {1, 2, 3, 0, 0, 9, 1};
     dev.sfxVolumen = 0.25f;
     dev.tutorialState = 2048 | 64;
