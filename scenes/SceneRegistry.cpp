@@ -16,6 +16,7 @@
 #include "services/SInvokeManager.h"
 #include "services/SSoundManager.h"
 #include "services/STweenManager.h"
+#include "services/UIKit.h"
 
 const std::vector<GameScene>& gameScenes() {
     static const std::vector<GameScene> scenes = {
@@ -23,6 +24,7 @@ const std::vector<GameScene>& gameScenes() {
         {"Intro", buildIntroStandInScene},
         {"Loading", buildLoadingScene},
         {"PlayScene", buildPlayScene},
+        {"KitDemo", UIKit::buildDemoScene},
     };
     return scenes;
 }

@@ -40,6 +40,18 @@ std::optional<KeyCode> keyOf(const std::string& name) {
     return std::nullopt;
 }
 
+// The pad's buttons that work the menus, as the keys that do the same there: the d-pad moves
+// the focus, A presses (and, as a touch, still jumps in the ride), B goes back.
+std::optional<KeyCode> padKey(const std::string& button) {
+    if (button == "dpup") return KeyCode::UpArrow;
+    if (button == "dpdown") return KeyCode::DownArrow;
+    if (button == "dpleft") return KeyCode::LeftArrow;
+    if (button == "dpright") return KeyCode::RightArrow;
+    if (button == "a") return KeyCode::Return;
+    if (button == "b") return KeyCode::Escape;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SdlInputBridge::beforeFrame() {
@@ -75,6 +87,12 @@ void SdlInputBridge::beforeFrame() {
                 break;
             case T::FingerUp:
                 queue_->push(engine::InputEvent::touchUp(finger, up(e.x, e.y)));
+                break;
+            case T::ButtonDown:
+                if (auto k = padKey(e.button)) queue_->push(engine::InputEvent::keyDown(*k));
+                break;
+            case T::ButtonUp:
+                if (auto k = padKey(e.button)) queue_->push(engine::InputEvent::keyUp(*k));
                 break;
             case T::Press:
                 queue_->push(engine::InputEvent::touchDown(kControllerFinger, {width / 2, height / 2}));

@@ -2,7 +2,8 @@
 // Hands the window's input to the game: touches, mouse, keys and the controller reach the
 // engine's input, as a person's input, the same the bot and replays use. The UI reads its
 // pointers from that input too (the application routes them), so a recorded or scripted
-// press works a screen exactly as a finger does.
+// press works a screen exactly as a finger does. The pad's d-pad, A and B also arrive as the
+// arrow keys, Enter and Escape, which work the menus' focus.
 #include "engine/scene/World.h"
 
 namespace engine {
