@@ -119,12 +119,17 @@ struct Folder {
     static constexpr std::size_t kLegacy = 3;
 };
 
-Folder inspectFolder(const SGamePackageSaveNew* base) {
+// `whole`: every file is read; else the backups only until a good file is found (a save
+// checks the backup again before it keeps it), and the legacy file always.
+Folder inspectFolder(const SGamePackageSaveNew* base, bool whole) {
     Folder f;
-    for (std::size_t i = 0; i < kGenerations.size(); ++i) f.files[i] = inspectSave(pathOf(kGenerations[i]), base);
+    for (std::size_t i = 0; i < kGenerations.size(); ++i) {
+        if (f.source && !whole) break;
+        f.files[i] = inspectSave(pathOf(kGenerations[i]), base);
+        if (f.files[i].record && !f.source) f.source = i;
+    }
     f.files[Folder::kLegacy] = inspectLegacy(pathOf(SSaveLoad::kLegacyName));
-    for (std::size_t i = 0; i < f.files.size() && !f.source; ++i)
-        if (f.files[i].record) f.source = i;
+    if (f.files[Folder::kLegacy].record && !f.source) f.source = Folder::kLegacy;
     return f;
 }
 
@@ -199,7 +204,7 @@ bool SSaveLoad::save() {
 
 void SSaveLoad::load() {
     removeStaleTemporaries();
-    Folder f = inspectFolder(SGamePackageSaveNew::GetInstance());
+    Folder f = inspectFolder(SGamePackageSaveNew::GetInstance(), false);
     const bool mainUnreadable = f.files[0].report.state == State::Unreadable;
 
     // Files no start can use go aside first, whatever is loaded.
@@ -272,7 +277,7 @@ SSaveLoad::ResetResult SSaveLoad::resetSave() {
 
 std::unique_ptr<SGamePackageSaveNew> SSaveLoad::peek(std::string* source) {
     engine::log::ScopedCapture quiet(false);  // a look is not a load: its lines would mislead
-    Folder f = inspectFolder(SGamePackageSaveNew::GetInstance());
+    Folder f = inspectFolder(SGamePackageSaveNew::GetInstance(), false);
     if (!f.source) return nullptr;
     if (source) *source = f.files[*f.source].report.path;
     return std::move(f.files[*f.source].record);
@@ -280,7 +285,7 @@ std::unique_ptr<SGamePackageSaveNew> SSaveLoad::peek(std::string* source) {
 
 SSaveLoad::Report SSaveLoad::check() {
     engine::log::ScopedCapture quiet(false);
-    Folder f = inspectFolder(nullptr);
+    Folder f = inspectFolder(nullptr, true);
     Report report;
     for (std::size_t i = 0; i < f.files.size(); ++i) {
         report.files[i] = f.files[i].report;
