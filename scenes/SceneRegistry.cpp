@@ -7,7 +7,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "progress/permanentVariables.h"
-#include "scenes/IntroStandIn.h"
+#include "scenes/IntroScene.h"
 #include "scenes/LaunchScenes.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
@@ -21,7 +21,7 @@
 const std::vector<GameScene>& gameScenes() {
     static const std::vector<GameScene> scenes = {
         {"PreIntro", buildPreIntroScene},
-        {"Intro", buildIntroStandInScene},
+        {"Intro", buildIntroScene},
         {"Loading", buildLoadingScene},
         {"PlayScene", buildPlayScene},
         {"KitDemo", UIKit::buildDemoScene},

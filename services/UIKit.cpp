@@ -1,5 +1,6 @@
 #include "services/UIKit.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -82,6 +83,16 @@ UIKit::PopupId UIKit::openPopup(engine::GameObject& root, std::function<void()> 
 
 void UIKit::closePopup(PopupId id) {
     if (auto* es = engine::EventSystem::current()) es->removeLayer(id);
+}
+
+std::string UIKit::format(std::string text, std::initializer_list<std::string> values) {
+    int index = 0;
+    for (const std::string& value : values) {
+        const std::string mark = fmt::format("{{{}}}", index++);
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
 }
 
 void UIKit::retranslate(engine::GameObject& root) {

@@ -25,6 +25,7 @@
 //     Backspace or B: the top popup's back handler, else the screen's. The mouse and touches
 //     work the same widgets directly.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,10 @@ public:
     static PopupId openPopup(engine::GameObject& root, std::function<void()> onBack,
                              engine::GameObject* firstFocus = nullptr);
     static void closePopup(PopupId id);
+
+    // A translated text with its placeholders filled: "{0}" by the first value, "{1}" by the
+    // second, and so on ("Do you want to remove this quest for {0} nuts?").
+    static std::string format(std::string text, std::initializer_list<std::string> values);
 
     // Re-translates every text of `root` that carries a translation id.
     static void retranslate(engine::GameObject& root);

@@ -158,7 +158,9 @@ TEST_F(UIKitTest, EveryShippedLayoutBuildsAndEverySpriteItNamesHasARecipe) {
         if (f.rfind("ui/layouts/", 0) == 0) {
             SCOPED_TRACE(f);
             engine::log::ScopedCapture capture(false);
-            EXPECT_NE(UIKit::loadLayout(world, f.substr(0, f.size() - 5)), nullptr);
+            // Screens are laid out under the scene's "UI" object, which some listeners name.
+            auto& ui = world.createObject("UI");
+            EXPECT_NE(UIKit::loadLayout(world, f.substr(0, f.size() - 5), &ui.transform()), nullptr);
             EXPECT_EQ(capture.count(engine::log::Level::Error, "Layout"), 0u);
         }
     }
