@@ -11,6 +11,7 @@
 #include "progress/QuestData.h"
 #include "progress/ChestData.h"
 #include "progress/SGamePackageSaveNew.h"
+#include "progress/Translation.h"
 #include "progress/WorkshopData.h"
 
 namespace {
@@ -139,7 +140,7 @@ std::vector<std::string> SGamePackageSaveNew::keepInRange() {
     constexpr int kLastLevel = static_cast<int>(WorkshopData::kLevels) - 1;
     constexpr int kLastCart = static_cast<int>(ChestData::kMaxItems) - 1;  // CT_GOLD
     constexpr int kLastKeyChest = ChestData::kDailyChest - 1;
-    constexpr int kLastLanguageChoice = 11;
+    constexpr int kLastLanguageChoice = static_cast<int>(Translation::kChoices.size()) - 1;
     constexpr int kLastDailyDay = 6;
 
     clampInt("languageSystem", languageSystem, -1, kLastLanguageChoice, -1);
