@@ -2,6 +2,7 @@
 
 #include "engine/platform/Storage.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/engine/platform/Unprivileged.h"
 
 #include <algorithm>
 #include <csignal>
@@ -117,15 +118,18 @@ TEST(Storage, AtomicReplaceKeepsOldContentWhenTheDiskFillsUp) {
 }
 
 TEST(Storage, AtomicReplaceInReadOnlyFolderFailsCleanly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: folder permissions are not enforced";
     TempFolder tmp;
     Storage storage(tmp.path());
     ASSERT_TRUE(storage.writeFile("save.dat", "old"));
-    ASSERT_EQ(::chmod(tmp.path().c_str(), 0555), 0);
-    const auto result = storage.atomicReplace("save.dat", "new");
+    unprivileged::letChildOnlyRead(tmp.path());
+    std::string failure = unprivileged::run([&]() -> std::string {
+        const auto result = storage.atomicReplace("save.dat", "new");
+        if (result.ok) return "the replace claims success";
+        if (result.error.find("Permission denied") == std::string::npos) return "no reason: " + result.error;
+        return {};
+    });
     ::chmod(tmp.path().c_str(), 0755);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+    EXPECT_EQ(failure, "");
     EXPECT_EQ(storage.readFile("save.dat").value_or(""), "old");
     EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"save.dat"});
 }
