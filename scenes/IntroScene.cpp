@@ -14,6 +14,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "scenes/IntroStandIn.h"
 #include "scenes/SceneRegistry.h"
+#include "screens/UIAchievementsButton.h"
 #include "screens/Intro.h"
 #include "screens/UIAnimatorCtr.h"
 #include "screens/UIVariables.h"
@@ -107,6 +108,7 @@ void buildIntroScene(engine::World& world) {
     panels.optionsPopup = at(*canvas, "Root/OptionPopup");
     panels.languagePopup = at(*canvas, "Root/LanguagePopup");
     panels.questPopup = at(*canvas, "Root/QuestPopup");
+    canvas->addComponent<UIAchievementsButton>();
     auto& vars = canvas->addComponent<UIVariables>();
     wireVariables(vars, *canvas);
 

@@ -292,6 +292,8 @@ TEST_F(MainMenu, TheKeysReachEveryButtonOfTheMenu) {
     EXPECT_EQ(es->selected(), at("Play"));
     EXPECT_TRUE(UIKit::find<engine::Image>(canvas, "Play/Focus")->enabled());
     key(KeyCode::DownArrow);
+    EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Workshop")) << "the button right below";
+    key(KeyCode::LeftArrow);
     EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Quests"));
     key(KeyCode::Return);
     frames(30);
@@ -301,6 +303,10 @@ TEST_F(MainMenu, TheKeysReachEveryButtonOfTheMenu) {
     EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Quests")) << es->selected()->name();  // back where it was
     key(KeyCode::UpArrow);
     EXPECT_EQ(es->selected(), at("Play")) << es->selected()->name();
+    key(KeyCode::RightArrow);
+    EXPECT_EQ(es->selected(), at("Root/MainMenu/Buttons/Chests")) << es->selected()->name();
+    key(KeyCode::UpArrow);
+    EXPECT_EQ(es->selected(), at("Root/MainMenu/Achievements")) << es->selected()->name();
     key(KeyCode::RightArrow);
     EXPECT_EQ(es->selected(), at("Root/MainMenu/Settings")) << es->selected()->name() << " under " << es->selected()->transform().parent()->gameObject().name();
 }
