@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -103,12 +105,22 @@ TEST(GlWindowedRide, AScreenshotWithoutAWindowIsAFailureNotAHeadlessRide) {
     CommandLine cl = CommandLine::parse({"--data-dir", data.path().string(), "--window", "100000x100000", "--frames",
                                          "5", "--screenshot", shot});
     ASSERT_EQ(cl.error, "");
-    const char* before = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = before ? before : "";
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The sound library's settings are given here too: left unset, the thread that opens the
+    // sound writes them into the environment while SDL reads it on this one, and that race
+    // can crash the process.
+    const std::vector<std::pair<const char*, const char*>> env = {
+        {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "0"}};
+    std::vector<std::optional<std::string>> saved;
+    for (auto [name, value] : env) {
+        const char* before = std::getenv(name);
+        saved.push_back(before ? std::optional<std::string>(before) : std::nullopt);
+        ::setenv(name, value, 1);
+    }
     CapturedOutput r = captureOutput([&] { return runGame(cl); });
-    if (before) ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else ::unsetenv("SDL_VIDEODRIVER");
+    for (std::size_t i = 0; i < env.size(); ++i) {
+        if (saved[i]) ::setenv(env[i].first, saved[i]->c_str(), 1);
+        else ::unsetenv(env[i].first);
+    }
     EXPECT_NE(r.code, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(shot));
     EXPECT_EQ(r.err.find("headless ride"), std::string::npos) << r.err;
