@@ -227,7 +227,7 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     long frameLimit = cl.frames ? *cl.frames : -1;
     double secondsLimit = -1;
     if (cl.seconds && realTime) secondsLimit = *cl.seconds;
-    else if (cl.seconds && !cl.frames) frameLimit = static_cast<long>(*cl.seconds / kFixedFrameSeconds + 0.5);
+    else if (cl.seconds && !cl.frames) frameLimit = framesIn(*cl.seconds, 1 / kFixedFrameSeconds);
     if (!realTime && frameLimit < 0) {
         if (input->replay && input->replay->recordedFrames()) frameLimit = *input->replay->recordedFrames();
         else frameLimit = bot ? kBotFrames : kIdleFrames;
