@@ -158,6 +158,9 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
         wo.fullscreen = cl.fullscreen;
         wo.offscreen = options.offscreen;
         std::string why;
+        // The sound library's environment is set here, before the set-up thread opens the sound
+        // while the window library reads the environment on this one.
+        if (options.sound) engine::OpenALAudioDevice::prepareEnvironment();
         // Sound, save and input, set up without the window.
         auto setUp = [&]() -> std::optional<RideInput> {
             std::shared_ptr<engine::AudioDevice> sound;
