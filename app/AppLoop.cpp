@@ -26,6 +26,7 @@
 #include "engine/platform/WallClock.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "ride/UIGameAnimatorCtr.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 #include "services/LocalAdSdk.h"
@@ -41,8 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFixedFrameSeconds = 1.0 / 60;
 // A frame that took longer (a stall, a dragged window) counts as this much game time.
 constexpr double kLongestFrameSeconds = 0.1;
-// A caught ride stays in view this long before the stack returns to the menu.
-constexpr double kMenuAfterCatchSeconds = 3;
+// While the window is away the game draws its pause screen at a few frames a second.
+constexpr int kAwayFrameMs = 100;
 constexpr long kFramesPerMinute = 60 * 60;
 // Without a limit: a run with the bot lasts five minutes at most, one without input 600 frames.
 constexpr long kBotFrames = 5 * 60 * 60;
@@ -127,14 +128,12 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     std::optional<ScreenBot> bot;
     int rides = 0;
     bool catchSeen = false;
-    double menuAt = -1;
     std::optional<Summary> lastRide;
     world.sceneLoaded.add([&](const std::string& name) {
         s.scenes.push_back(name);
         if (bot) bot->entered(name);
         if (name == kRideScene) ++rides;
         catchSeen = false;
-        menuAt = -1;
     });
 
     // --- the back ends and the first scene ---------------------------------------------
@@ -158,6 +157,9 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
         wo.fullscreen = cl.fullscreen;
         wo.offscreen = options.offscreen;
         std::string why;
+        // The sound library's environment is set here, before the set-up thread opens the sound
+        // while the window library reads the environment on this one.
+        if (options.sound) engine::OpenALAudioDevice::prepareEnvironment();
         // Sound, save and input, set up without the window.
         auto setUp = [&]() -> std::optional<RideInput> {
             std::shared_ptr<engine::AudioDevice> sound;
@@ -192,7 +194,8 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
             run.error = setupError;
             return run;
         }
-        addOverlay(world);
+        // The development overlay (distance, nuts, the aliens' distance) over the display.
+        if (cl.dev) addOverlay(world);
         // A replay plays alone; otherwise the person at the window plays, beside the bot if asked.
         if (input->queue) world.addSystem(std::make_unique<engine::sdl::SdlInputBridge>(*sdl->events, *input->queue));
     }
@@ -202,9 +205,11 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     const bool rideAlone = start == kRideScene;
     if (cl.autoplay && cl.replay.empty()) {
         auto& device = world.service<engine::Device>();
+        // Through the screens, and in a soak of whole rides (--keep-riding), the bot lets the
+        // aliens have the cart after a while, so that every ride reaches its end.
         bot.emplace(cl.seed,
                     engine::Vector2(static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())),
-                    !rideAlone);
+                    !rideAlone || cl.keepRiding);
     }
     if (cl.noVideo) LocalAdSdk::of().setVideosEnabled(false);
     enterFirstScene(world, start);
@@ -227,7 +232,7 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     long frameLimit = cl.frames ? *cl.frames : -1;
     double secondsLimit = -1;
     if (cl.seconds && realTime) secondsLimit = *cl.seconds;
-    else if (cl.seconds && !cl.frames) frameLimit = static_cast<long>(*cl.seconds / kFixedFrameSeconds + 0.5);
+    else if (cl.seconds && !cl.frames) frameLimit = framesIn(*cl.seconds, 1 / kFixedFrameSeconds);
     if (!realTime && frameLimit < 0) {
         if (input->replay && input->replay->recordedFrames()) frameLimit = *input->replay->recordedFrames();
         else frameLimit = bot ? kBotFrames : kIdleFrames;
@@ -248,14 +253,9 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
         if (sdl && sdl->events->quitRequested()) break;
         if (scenes->quitRequested()) break;
         if (options.onLoop) options.onLoop(played, sdl && sdl->events->paused());
-        if (sdl && sdl->events->paused()) {
-            // The window is away (focus lost, minimised): the game waits for it, so that the
-            // aliens do not catch a cart nobody watches. Only the window's events are read.
-            sdl->events->beforeFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            last = nextFrame = Clock::now();
-            continue;
-        }
+        // The window is away (focus lost, minimised): the game has opened its pause screen (a
+        // ride freezes there until the player resumes it), so frames go on, only slower.
+        const bool away = sdl && sdl->events->paused();
         Clock::time_point now = Clock::now();
         double dt = realTime ? std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestFrameSeconds)
                              : kFixedFrameSeconds;
@@ -289,25 +289,22 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
         }
         if (!realTime && played % kFramesPerMinute == 0) s.sample(world, static_cast<int>(played / kFramesPerMinute));
 
-        // The end of a ride: the aliens have the cart.
+        // The end of a ride: the aliens have the cart. A ride on its own ends the run there;
+        // otherwise the run's end plays on (the reward popup, the score screen, a new ride
+        // through the loading screen), worked by the bot or the player.
         if (!catchSeen && caught()) {
             catchSeen = true;
             if (catchEndsRun && !cl.keepRiding) break;
-            if (catchEndsRun) {
-                world.loadScene(kRideScene);
-            } else {
-                lastRide.emplace();
-                lastRide->observe(world);
-                menuAt = world.timeState().unscaledTime + kMenuAfterCatchSeconds;
-            }
+            lastRide.emplace();
+            lastRide->observe(world);
         }
-        // Until the run's end has a screen of its own, a caught ride goes back to the menu.
-        if (menuAt >= 0 && world.timeState().unscaledTime >= menuAt) {
-            menuAt = -1;
-            engine::log::info("the aliens caught the cart: back to the menu");
-            scenes->PushScene(SN_INTRO);
-        }
+        // A soak ride nobody plays: once the run is banked and its popup is up, the next ride
+        // starts through the loading screen, as "play again" does.
+        if (catchSeen && cl.keepRiding && !bot && !script)
+            if (UIGameAnimatorCtr* overlay = UIGameAnimatorCtr::instance(); overlay && overlay->rewardOpen())
+                overlay->PlayAgain();
 
+        if (away) std::this_thread::sleep_for(std::chrono::milliseconds(kAwayFrameMs));
         if (realTime) {
             // Vertical sync is off: the game keeps to its own frame rate.
             int fps = std::max(1, engine::Time::targetFrameRate());

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int kFinger = 0;
+constexpr int kHintFinger = 2;
 // Without enough air left a pose swipe (press, swipe, release) cannot finish.
 constexpr float kPoseAirTime = 0.25f;
 // A spin that would end later than the landing by less than this is let go now.
@@ -54,7 +55,24 @@ BotPlayer::Plan BotPlayer::drawPlan() {
     return Plan::Plain;
 }
 
+bool BotPlayer::readHint(const BotView& v, engine::QueueInputSource& queue) {
+    if (hintTapDown_) {
+        queue.push(engine::InputEvent::touchUp(kHintFinger, centre_));
+        hintTapDown_ = false;
+    }
+    if (!v.hintShown) return false;
+    // The card is tapped with another finger: a press held from before it (a spin) stays
+    // down, as the ride was left when the card came.
+    if (v.hintReadable && v.hintReadFor >= hintReadSeconds) {
+        queue.push(engine::InputEvent::touchDown(kHintFinger, centre_));
+        hintTapDown_ = true;
+        ++hintsClosed_;
+    }
+    return true;
+}
+
 void BotPlayer::step(const BotView& v, engine::QueueInputSource& queue) {
+    if (readHint(v, queue)) return;
     if (!v.riding) {
         release(queue);
         plan_ = Plan::None;

@@ -33,6 +33,8 @@ public:
     float pickupLead = 0.25f;
     // Pixels of a pose swipe (the cart needs more than 100 along one axis).
     float swipeLength = 160;
+    // Real seconds a hint card is read before the bot taps it away.
+    float hintReadSeconds = 1.5f;
 
     BotPlayer(std::uint64_t seed, engine::Vector2 screenSize);
 
@@ -41,10 +43,13 @@ public:
 
     // Lifts the finger if it is down (the bot stops playing).
     void letGo(engine::QueueInputSource& queue) { release(queue); }
+    // A bot that no longer rides still taps away the hint cards: the ride waits for them.
+    void closeHints(const BotView& view, engine::QueueInputSource& queue) { readHint(view, queue); }
 
     Plan plan() const { return plan_; }
     bool fingerDown() const { return down_; }
     int presses() const { return presses_; }
+    int hintsClosed() const { return hintsClosed_; }
 
     // Seconds until the cart touches the ground, from its height above its resting
     // distance, its vertical speed and gravity.
@@ -58,6 +63,8 @@ private:
     void onGround(const BotView& view, engine::QueueInputSource& queue);
     void inAir(const BotView& view, engine::QueueInputSource& queue);
     void takeOff(const BotView& view, engine::QueueInputSource& queue);
+    // A hint card is up: read it, then tap it away. True while the card holds the bot.
+    bool readHint(const BotView& view, engine::QueueInputSource& queue);
     Plan drawPlan();
 
     engine::Random random_;
@@ -65,6 +72,8 @@ private:
     bool down_ = false;
     engine::Vector2 at_;
     int presses_ = 0;
+    int hintsClosed_ = 0;
+    bool hintTapDown_ = false;  // the finger that taps hint cards away is down
 
     Plan plan_ = Plan::None;
     int poseStage_ = 0;  // 0 wait, 1 pressed, 2 swiped, 3 done

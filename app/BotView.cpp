@@ -14,6 +14,7 @@
 #include "ride/PropPlacer.h"
 #include "ride/PropPlacerPool.h"
 #include "ride/TerrainDisplayer.h"
+#include "ride/UITutorial.h"
 #include "scenes/PlaySceneStats.h"
 
 namespace {
@@ -63,6 +64,11 @@ BotView BotView::observe(engine::World& world) {
     BotView v;
     v.time = static_cast<float>(world.timeState().time);
     v.deltaTime = world.timeState().deltaTime;
+    if (const UITutorial* card = UITutorial::instance(); card && card->isShowing()) {
+        v.hintShown = true;
+        v.hintReadable = card->isReadable();
+        v.hintReadFor = card->readableFor();
+    }
     PlaySceneStats* stats = PlaySceneStats::instance();
     MovementCar* car = stats ? stats->car() : nullptr;
     if (!car || car->isGameOver) return v;

@@ -43,6 +43,12 @@ struct BotView {
     float pickupAhead = kNone;
     float pickupHeight = 0;
 
+    // A hint card is up (the ride is frozen for it); it takes a close once it has slid in,
+    // and has been readable for this many real seconds.
+    bool hintShown = false;
+    bool hintReadable = false;
+    float hintReadFor = 0;
+
     // The ride of the world as it stands after the last frame; not riding when the scene
     // has no cart.
     static BotView observe(engine::World& world);

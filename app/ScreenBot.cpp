@@ -6,6 +6,9 @@
 #include "engine/input/QueueInputSource.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
+#include "progress/SGamePackageSaveNew.h"
+#include "ride/UIGameAnimatorCtr.h"
+#include "ride/UIGameVariables.h"
 
 namespace {
 constexpr float kMinRide = 45;
@@ -26,6 +29,15 @@ std::map<std::string, ScreenBot::Screen> ScreenBot::defaultScreens() {
     back.after = 3;
     back.key = engine::KeyCode::Escape;
     s["Credits"] = {{back}, {}};
+    // The score screen: its buttons wait while it counts up and pays the quests; then mostly
+    // a new run, sometimes the menu or the workshop, by the seed.
+    s["Score"] = {{}, [](ScreenBot& bot, engine::World& world, engine::QueueInputSource& queue, float seconds) {
+                      if (seconds < 6.5f || bot.leftScore_) return;
+                      bot.leftScore_ = true;
+                      const int r = bot.random_.range(0, 100);
+                      const char* button = r < 70 ? "ScoreCanvas/PlayAgain" : r < 90 ? "ScoreCanvas/Menu" : "ScoreCanvas/Workshop";
+                      if (!bot.presser_.press(world, queue, button)) bot.leftScore_ = false;
+                  }};
     addShopScreens(s);
     return s;
 }
@@ -37,6 +49,8 @@ void ScreenBot::entered(const std::string& scene) {
     scene_ = scene;
     fresh_ = true;
     nextMove_ = 0;
+    leftScore_ = false;
+    rideScreen_ = 0;
     if (scene != kRideScene) return;
     // The first ride's bot is the one a ride alone has, so both play the same ride.
     rider_.emplace(seed_ + static_cast<std::uint64_t>(rides_), screenSize_);
@@ -68,14 +82,53 @@ void ScreenBot::step(engine::World& world, engine::QueueInputSource& queue) {
     work(Screen{{back}, {}}, world, queue);
 }
 
+bool ScreenBot::rideScreens(engine::World& world, engine::QueueInputSource& queue) {
+    UIGameAnimatorCtr* overlay = UIGameAnimatorCtr::instance();
+    const int screen = !overlay                  ? 0
+                       : overlay->isPaused()     ? 1
+                       : overlay->continueOpen() ? 2
+                       : overlay->rewardOpen()   ? 3
+                                                 : 0;
+    const double now = world.timeState().unscaledTime;
+    if (screen != rideScreen_) {
+        rideScreen_ = screen;
+        rideScreenSince_ = now;
+        if (screen != 0 && rider_) rider_->letGo(queue);
+    }
+    if (screen == 0) return false;
+    if (now - rideScreenSince_ < popupReadSeconds) return true;
+    // A press takes a frame to land; the same screen is pressed again after another look.
+    rideScreenSince_ = now;
+    switch (screen) {
+        case 1:
+            presser_.press(world, queue, "UI/HUD_Pause/Panel/Resume");
+            break;
+        case 2:
+            presser_.press(world, queue, "UI/ContinuePopup/Panel/Yes");
+            break;
+        default: {
+            const bool affordable = SGamePackageSaveNew::GetInstance()->player_nuts >= UIGameVariables::kContinuePrice;
+            const bool buy = affordable && random_.range(0, 100) < continueChance;
+            if (buy) ++continues_;
+            presser_.press(world, queue, buy ? "UI/NutRewardPopup/Panel/ContinueBtn" : "UI/NutRewardPopup/Panel/EndBtn");
+            break;
+        }
+    }
+    return true;
+}
+
 void ScreenBot::ride(engine::World& world, engine::QueueInputSource& queue) {
+    if (rideScreens(world, queue)) return;
     if (!rider_) return;
     if (givesUp_ && !gaveUp_ && world.timeState().unscaledTime - enteredAt_ >= rideBudget_) {
         gaveUp_ = true;
         rider_->letGo(queue);
         engine::log::info("bot: enough riding; the aliens may have the cart");
     }
-    if (gaveUp_) return;
+    if (gaveUp_) {
+        rider_->closeHints(BotView::observe(world), queue);
+        return;
+    }
     rider_->step(BotView::observe(world), queue);
 }
 

@@ -62,13 +62,22 @@ public:
     // A scene was entered (a load of the same scene again counts too).
     void entered(const std::string& scene);
 
+    // Seconds the bot looks at a screen over the ride (the reward popup, the continue's
+    // confirmation, the pause screen) before it presses a button of it.
+    float popupReadSeconds = 2;
+    // Out of 100: how often the bot buys a continue when it has the nuts for one.
+    int continueChance = 50;
+
     ScreenPresser& presser() { return presser_; }
+    int continuesBought() const { return continues_; }
     const BotPlayer* rider() const { return rider_ ? &*rider_ : nullptr; }
     int rides() const { return rides_; }
     bool gaveUp() const { return gaveUp_; }
 
 private:
     void ride(engine::World& world, engine::QueueInputSource& queue);
+    // The screens over the ride: true while one of them holds the bot.
+    bool rideScreens(engine::World& world, engine::QueueInputSource& queue);
     void work(const Screen& screen, engine::World& world, engine::QueueInputSource& queue);
     void act(const Move& move, engine::World& world, engine::QueueInputSource& queue);
 
@@ -88,4 +97,8 @@ private:
     int rides_ = 0;
     float rideBudget_ = 0;
     bool gaveUp_ = false;
+    int rideScreen_ = 0;          // which screen over the ride was up at the last step (0: none)
+    double rideScreenSince_ = 0;  // unscaled time it came up
+    int continues_ = 0;
+    bool leftScore_ = false;      // a button of the score screen has been pressed
 };

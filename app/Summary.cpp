@@ -17,6 +17,8 @@
 #include "ride/MovementAliens.h"
 #include "ride/MovementCar.h"
 #include "ride/recollectNuts.h"
+#include "progress/RunTally.h"
+#include "progress/SGamePackageSaveNew.h"
 #include "scenes/PlaySceneStats.h"
 #include "services/ShopTally.h"
 
@@ -159,6 +161,22 @@ void Summary::observe(engine::World& world) {
     if (!stats || !stats->hasDistance()) notMeasured.emplace_back("distance");
     if (!stats || !stats->hasNuts()) notMeasured.emplace_back("nuts");
     gameSeconds = world.timeState().time;
+    if (const RunTally* tally = world.findService<RunTally>()) {
+        progress.credited = tally->credited;
+        progress.continues = tally->continues;
+        progress.continueNuts = tally->continueNuts;
+        progress.questsPaid = tally->questsPaid;
+        progress.questNuts = tally->questNuts;
+        progress.tutorialCards = tally->tutorialCards;
+        progress.saves = tally->saves;
+        progress.longestRun = tally->longestRun;
+    }
+    // Read only where a record exists: asking would make one.
+    if (world.findService<RunTally>() || PlaySceneStats::instance()) {
+        const SGamePackageSaveNew* save = SGamePackageSaveNew::GetInstance();
+        progress.playerNuts = save->player_nuts;
+        progress.recordDistance = save->record_distance;
+    }
     stateHash = hex(stateHash64(world));
     if (const ShopTally* tally = world.findService<ShopTally>()) spent = tally->figures();
 }
@@ -212,6 +230,16 @@ std::string Summary::toJson() const {
     j["aliensCaughtSeconds"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtSeconds) : nlohmann::ordered_json();
     j["stateHash"] = stateHash;
     j["notMeasured"] = notMeasured;
+    j["credited"] = progress.credited;
+    j["continues"] = progress.continues;
+    j["continueNuts"] = progress.continueNuts;
+    j["questsPaid"] = progress.questsPaid;
+    j["questNuts"] = progress.questNuts;
+    j["tutorialCards"] = progress.tutorialCards;
+    j["saves"] = progress.saves;
+    j["playerNuts"] = progress.playerNuts;
+    j["recordDistance"] = progress.recordDistance;
+    j["longestRun"] = progress.longestRun;
     if (!spent.empty()) j["spent"] = spent;
     if (!scenes.empty()) {
         nlohmann::ordered_json counts = nlohmann::ordered_json::object();

@@ -47,6 +47,22 @@ struct Summary {
         int fullscreenToggles = 0;
     };
     std::optional<Drawing> drawing;
+    // What the rides earned and kept: the nuts banked at the ends of runs, the continues
+    // bought (and the nuts they cost), the quests paid (and their nuts), the hint cards shown,
+    // the save files written, the save record's nuts and best distance at the end.
+    struct Progress {
+        int credited = 0;
+        int continues = 0;
+        int continueNuts = 0;
+        int questsPaid = 0;
+        int questNuts = 0;
+        int tutorialCards = 0;
+        int saves = 0;
+        int playerNuts = 0;
+        int recordDistance = 0;
+        int longestRun = 0;
+    };
+    Progress progress;
     // What the ride holds alive, for soak runs: game objects and their components, physics
     // bodies and colliders and live particles at the end, the most objects and components
     // seen at a sample, and the resident memory of the process (-1 where the system does not

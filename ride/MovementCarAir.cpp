@@ -14,6 +14,7 @@
 #include "ride/ComboManager.h"
 #include "ride/ManagerCharactersSound.h"
 #include "ride/MovementCar.h"
+#include "ride/UIGameVariables.h"
 #include "services/PlayAchievements.h"
 
 using engine::Quaternion;
@@ -209,6 +210,7 @@ void MovementCar::checkInvencibilityAndSpeed() {
         if (!touchRope) {
             if (auto* riders = animatorCharacteres.get()) riders->removeCharacterInCar();
             playFX(TS_BADJUMP_POSITION);
+            if (auto* hud = uiVariables.get()) hud->showMishap(UIGameVariables::Mishap::BadLanding);
             collisionObstacles = true;
             animationOutCar();
             invoke("acelerateCar", 1);

@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
+#include "progress/SSaveLoad.h"
 #include "services/PlayAchievements.h"
 #include "ride/AnimatorCharacteres.h"
 #include "ride/ComboManager.h"
@@ -68,6 +69,8 @@ void MovementCar::riderOrKey(engine::GameObject& runnerObject) {
         SGamePackageSaveNew* save = SGamePackageSaveNew::GetInstance();
         save->keyProbability -= 50;
         save->keys += 1;
+        // A key is progress like any other: it must survive the window being closed mid-run.
+        SSaveLoad::save();
         if (auto* runners = ManagerCharacterRunning::instance()) runners->isKeyActive = false;
         if (auto* scene = demoScene.get())
             if (auto* screen = scene->ScreenKey.get()) screen->setActive(true);
@@ -186,6 +189,7 @@ void MovementCar::hitObstacle(engine::GameObject& obstacle) {
             t.setPosition({p.x, hit.point.y + kStandHeight + originBelowBody, p.z});
         }
         if (auto* riders = animatorCharacteres.get()) riders->removeCharacterInCar();
+        if (auto* hud = uiVariables.get()) hud->showMishap(UIGameVariables::Mishap::Crash);
         if (!SoundCrashCar.empty()) {
             // The last sound of the list is never drawn.
             const int last = static_cast<int>(SoundCrashCar.size()) - 1;

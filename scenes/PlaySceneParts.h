@@ -19,6 +19,12 @@ class MovementCamera;
 class TerrainDisplayer;
 class UIWarningAlien;
 class recollectNuts;
+class DemoScene;
+class ManagerLevelMeters;
+class UIGameAnimatorCtr;
+class UIGameVariables;
+class comboTextBehaviour;
+class ScreenKeyLogic;
 namespace engine {
 class ParticleLooks;
 class ParticleSystem;
@@ -41,6 +47,22 @@ struct PlaySceneBuild {
     MovementCar* car = nullptr;
     const engine::ParticleLooks* effects = nullptr;  // what each particle effect looks like
 };
+
+// The run's screens as the builder hands them on.
+struct PlayOverlay {
+    DemoScene* scene = nullptr;            // the conductor, on "UI"
+    UIGameAnimatorCtr* screens = nullptr;  // the overlay's screens, on "UI"
+    UIGameVariables* hud = nullptr;        // the display, on "UI/HUD_Game"
+    comboTextBehaviour* captions[2] = {nullptr, nullptr};
+    ScreenKeyLogic* keyScreen = nullptr;   // the key-found interlude, "UI/KeyFound..."
+};
+
+// The canvas "UI" with the display, the pause screen, the popups and the hint card, from
+// their layout, with the conductor and the nut tally.
+PlayOverlay buildPlayOverlay(PlaySceneBuild& build, ManagerLevelMeters& levels);
+// What the run's end needs once the camera, the actors and the cart exist: their wiring to
+// the screens, the record signs and the tableau of the caught riders.
+void buildRunEnd(PlaySceneBuild& build, const PlayOverlay& overlay);
 
 // Gives a particle effect its look from content (by the effect object's name); a look the
 // content lacks leaves the system as it is and logs a warning.

@@ -20,6 +20,7 @@
 #include "scenes/LaunchScenes.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/PlayScene.h"
+#include "scenes/ScoreScene.h"
 #include "scenes/WorkShopScene.h"
 #include "services/AchievementManager.h"
 #include "services/SAdsManager.h"
@@ -53,6 +54,7 @@ const std::vector<GameScene>& gameScenes() {
         {"Intro", buildIntroScene},
         {"Loading", buildLoadingScene},
         {"PlayScene", buildPlayScene},
+        {"Score", buildScoreScene},
         {"ChestMarket", buildChestMarketScene},
         {"WorkShop", buildWorkShopScene},
         {"Achievements", buildAchievementsScene},

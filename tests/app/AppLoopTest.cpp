@@ -2,6 +2,10 @@
 // after another as a player meets them, worked by the bot or a UI script through input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -33,19 +37,28 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     AppRun run = runApp(headless(data, {"--autoplay", "--scene", "PreIntro", "--seconds", "400"}));
     ASSERT_EQ(run.exitCode, 0) << run.error;
     // The spending screens come in between as the bot finds something to do there, each
-    // visit a way from the menu and back to it.
+    // visit a way from the menu (or the score screen) and back to the menu.
     Names entered;
     for (const std::string& n : run.summary.scenes) {
         if (n == "ChestMarket" || n == "WorkShop") continue;
         if (n == "Intro" && !entered.empty() && entered.back() == "Intro") continue;
         entered.push_back(n);
     }
-    ASSERT_GE(entered.size(), 7u);
-    EXPECT_EQ(Names(entered.begin(), entered.begin() + 7),
-              (Names{"PreIntro", "Intro", "Loading", "PlayScene", "Intro", "Loading", "PlayScene"}));
-    // After the launch, always menu, loading, ride, and round again.
-    const Names round = {"Intro", "Loading", "PlayScene"};
-    for (std::size_t i = 1; i < entered.size(); ++i) EXPECT_EQ(entered[i], round[(i - 1) % 3]) << i;
+    ASSERT_GE(entered.size(), 6u);
+    EXPECT_EQ(Names(entered.begin(), entered.begin() + 4), (Names{"PreIntro", "Intro", "Loading", "PlayScene"}));
+    // Each scene is entered from where the game leads to it: a ride from the loading screen
+    // or from its own continue, the score screen from a ride's end, the loading screen from
+    // the menu or the score screen, the menu from the launch or the score screen.
+    const std::map<std::string, std::set<std::string>> from = {{"Intro", {"PreIntro", "Score"}},
+                                                               {"Loading", {"Intro", "Score"}},
+                                                               {"PlayScene", {"Loading", "PlayScene"}},
+                                                               {"Score", {"PlayScene"}}};
+    for (std::size_t i = 1; i < entered.size(); ++i) {
+        auto it = from.find(entered[i]);
+        ASSERT_NE(it, from.end()) << entered[i];
+        EXPECT_TRUE(it->second.count(entered[i - 1])) << entered[i - 1] << " -> " << entered[i] << " at " << i;
+    }
+    EXPECT_GE(std::count(entered.begin(), entered.end(), "Score"), 2) << "rides end and are scored";
     EXPECT_GE(run.summary.rides, 2);
     EXPECT_EQ(run.summary.frames, 400 * 60);
     EXPECT_GT(run.summary.distance, 100) << "the figures are the last ride's, wherever the run ended";
@@ -55,6 +68,14 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     EXPECT_EQ(j["scenes"]["counts"]["PlayScene"], run.summary.rides);
     EXPECT_EQ(j["scenes"]["entered"].size(), run.summary.scenes.size());
     EXPECT_EQ(j["rides"], run.summary.rides);
+    // The bank holds what the rides banked and the quests paid, less the continues and what
+    // the shops took (a chest's nut cards may add to it).
+    EXPECT_GT(j["credited"].get<int>(), 0);
+    const int spent = j.contains("spent") ? j["spent"]["nutsSpent"].get<int>() : 0;
+    EXPECT_GE(j["playerNuts"].get<int>(),
+              j["credited"].get<int>() - j["continueNuts"].get<int>() + j["questNuts"].get<int>() - spent);
+    EXPECT_GT(j["recordDistance"].get<int>(), 0);
+    EXPECT_EQ(j["recordDistance"], j["longestRun"]);
 }
 
 // The bot works the menus only through input: its recorded touches, replayed without it,

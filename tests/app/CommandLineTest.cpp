@@ -25,6 +25,18 @@ TEST(CommandLine, RejectsBadValues) {
         {{"--seconds", "abc"}, "--seconds"},
         {{"--bogus"}, "unknown option"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
+        // No frame count comes out of these: a conversion of them would be undefined.
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "1e300"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},
+        // An empty value is never meant: '--data-dir ""' would fall back to the real folder.
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--seed", ""}, "--seed"},
+        {{"--lang", ""}, "--lang"},
+        {{"--content", ""}, "--content"},
+        {{"--replay", ""}, "--replay"},
+        {{"--summary", ""}, "--summary"},
         {{"--scene", "Menu"}, "PreIntro Intro Loading PlayScene"},  // says which scenes exist
         {{"--scene"}, "needs a scene name"},
     };
@@ -47,4 +59,10 @@ TEST(CommandLine, CollectsSubcommands) {
     ASSERT_EQ(cl.command.size(), 2u);
     EXPECT_EQ(cl.command[0], "save");
     EXPECT_EQ(cl.command[1], "show");
+}
+
+TEST(CommandLine, TakesLongButFiniteRides) {
+    auto cl = CommandLine::parse({"--seconds", "86400.5"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_DOUBLE_EQ(cl.seconds.value_or(-1), 86400.5);
 }

@@ -5,13 +5,18 @@
 #include <stb_image.h>
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/Run.h"
 #include "app/RideOverlay.h"
 #include "app/WindowIcon.h"
 #include "app/WindowedRide.h"
@@ -20,8 +25,12 @@
 #include "engine/scene/World.h"
 #include "engine/ui/ImmediateGui.h"
 #include "ride/MovementAliens.h"
+#include "ride/MovementCar.h"
+#include "ride/UIGameAnimatorCtr.h"
+#include "engine/scene/Time.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/app/CapturedOutput.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace {
@@ -91,7 +100,38 @@ TEST(GlWindowedRide, OffscreenSecondsAreGameTimeAndAnUnwritableScreenshotIsAFail
     EXPECT_NE(ride.error.find("screenshot"), std::string::npos) << ride.error;
 }
 
-TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
+// A picture was asked for: a window the driver refuses must not turn into a headless ride
+// that ends well without one.
+TEST(GlWindowedRide, AScreenshotWithoutAWindowIsAFailureNotAHeadlessRide) {
+    TempFolder data;
+    const std::string shot = (data.path() / "shot.png").string();
+    CommandLine cl = CommandLine::parse({"--data-dir", data.path().string(), "--window", "100000x100000", "--frames",
+                                         "5", "--screenshot", shot});
+    ASSERT_EQ(cl.error, "");
+    // The sound library's settings are given here too: left unset, the thread that opens the
+    // sound writes them into the environment while SDL reads it on this one, and that race
+    // can crash the process.
+    const std::vector<std::pair<const char*, const char*>> env = {
+        {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "0"}};
+    std::vector<std::optional<std::string>> saved;
+    for (auto [name, value] : env) {
+        const char* before = std::getenv(name);
+        saved.push_back(before ? std::optional<std::string>(before) : std::nullopt);
+        ::setenv(name, value, 1);
+    }
+    CapturedOutput r = captureOutput([&] { return runGame(cl); });
+    for (std::size_t i = 0; i < env.size(); ++i) {
+        if (saved[i]) ::setenv(env[i].first, saved[i]->c_str(), 1);
+        else ::unsetenv(env[i].first);
+    }
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(r.err.find("headless ride"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no window: no window"), std::string::npos) << r.err;
+}
+
+TEST(GlWindowedRide, AWindowThatLosesTheFocusShowsThePauseScreenAndComesBackPaused) {
     auto push = [](SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -101,24 +141,38 @@ TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
     TempFolder data;
     engine::log::ScopedCapture log(false);
     WindowedRideOptions o = offscreen();
-    int pausedTurns = 0;
-    long playedWhenPaused = -1;
-    bool heldStill = true;
-    o.onLoop = [&](long played, bool paused) {
-        if (!paused && played == 10 && pausedTurns == 0) push(SDL_WINDOWEVENT_FOCUS_LOST);
-        if (!paused) return;
-        if (playedWhenPaused < 0) playedWhenPaused = played;
-        heldStill = heldStill && played == playedWhenPaused;
-        if (++pausedTurns == 5) push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    int awayTurns = 0;
+    float xWhenAway = -1, xAfter = -1;
+    bool pausedAway = true, pausedAfter = false, frozen = true;
+    auto cartX = [] {
+        PlaySceneStats* stats = PlaySceneStats::instance();
+        MovementCar* car = stats ? stats->car() : nullptr;
+        return car ? car->transform().position().x : -1.0f;
     };
-    WindowedRide ride = runWindowedRide(windowed(data, {"--scene", "PlayScene", "--autoplay", "--frames", "30"}), o);
+    o.onLoop = [&](long played, bool away) {
+        if (!away && played == 10 && awayTurns == 0) push(SDL_WINDOWEVENT_FOCUS_LOST);
+        UIGameAnimatorCtr* overlay = UIGameAnimatorCtr::instance();
+        if (away) {
+            if (xWhenAway < 0) xWhenAway = cartX();
+            pausedAway = pausedAway && overlay && overlay->isPaused();
+            frozen = frozen && engine::Time::timeScale() == 0;
+            if (++awayTurns == 5) push(SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (awayTurns >= 5) {
+            pausedAfter = overlay && overlay->isPaused();
+            xAfter = cartX();
+        }
+    };
+    WindowedRide ride = runWindowedRide(windowed(data, {"--scene", "PlayScene", "--frames", "30"}), o);
     if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
     ASSERT_EQ(ride.exitCode, 0) << ride.error;
-    // The frame that read the lost focus still ran; then nothing until the focus came back.
-    EXPECT_EQ(playedWhenPaused, 11);
-    EXPECT_TRUE(heldStill);
-    EXPECT_EQ(pausedTurns, 5);
+    // The game goes on drawing (its pause screen) while the window is away...
+    EXPECT_EQ(awayTurns, 5);
     EXPECT_EQ(ride.summary.frames, 30);
+    EXPECT_TRUE(pausedAway);
+    EXPECT_TRUE(frozen) << "the ride is held by the pause, not by the loop";
+    // ...and the ride is still paused when it comes back, where it was.
+    EXPECT_TRUE(pausedAfter);
+    EXPECT_FLOAT_EQ(xAfter, xWhenAway);
     ASSERT_TRUE(ride.summary.drawing.has_value());
     EXPECT_EQ(ride.summary.drawing->pauses, 1);
 }

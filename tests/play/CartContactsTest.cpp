@@ -1,7 +1,12 @@
 // What the cart meets on the track: obstacles that stall it or lose a rider, riders and keys,
 // and the aliens that end the run.
 #include "engine/scene/Time.h"
+#include "engine/platform/Storage.h"
+#include "engine/ui/Text.h"
+#include "progress/SSaveLoad.h"
+#include "progress/Translation.h"
 #include "ride/DemoScene.h"
+#include "ride/UIGameVariables.h"
 #include "ride/ManagerCharacterRunning.h"
 #include "ride/MovementCharacterRunning.h"
 #include "ride/UITutorial.h"
@@ -66,6 +71,22 @@ TEST_F(CartContacts, ACrashWithNobodyToLoseStallsTheCartUntilItsTimeIsUp) {
     EXPECT_FALSE(car->breakObstacles);
 }
 
+TEST_F(CartContacts, TheDisplaySaysWhyTheCartStopped) {
+    auto& hudObject = world.createObject("HUD_Game");
+    auto& hud = hudObject.addComponent<UIGameVariables>();
+    auto& caption = world.createObject("Mishap", &hudObject.transform()).addComponent<engine::Text>();
+    hud.mishapText = caption;
+    ride();
+    EXPECT_FALSE(caption.gameObject().activeSelf());
+    obstacle(20);
+    ASSERT_TRUE(runUntil([&] { return car->touchObjects; }, 60));
+    EXPECT_TRUE(caption.gameObject().activeSelf());
+    EXPECT_EQ(caption.text(), Translation::GetInstance()->getString("runscreens_crash"));
+    EXPECT_NE(caption.text(), "runscreens_crash") << "a text of the translation table";
+    runSeconds(1.5f);
+    EXPECT_FALSE(caption.gameObject().activeSelf()) << "gone again";
+}
+
 TEST_F(CartContacts, TwoTapsDuringAStallRampTheSpeedBackUp) {
     ride();
     car->acelerationTimeCar = 2;
@@ -96,7 +117,8 @@ TEST_F(CartContacts, TwoTapsDuringAStallRampTheSpeedBackUp) {
 
 TEST_F(CartContacts, TheStartTurboSmashesObstaclesWithoutSlowingTheCart) {
     SGamePackageSaveNew::GetInstance()->startTurboLevel = 0;
-    world.createObject("Tutorial").addComponent<UITutorial>();
+    // A panel in testing mode: the hint is marked as due but never shown, so the ride goes on.
+    world.createObject("Tutorial").addComponent<UITutorial>().TestingMode = true;
     SGamePackageSaveNew::GetInstance()->tutorialState = 0;
     ground();
     makeCart();
@@ -209,6 +231,12 @@ TEST_F(CartContacts, AKeyOnTheTrackIsCollectedWithoutBoarding) {
     ASSERT_TRUE(runUntil([&] { return keyScreen.activeSelf(); }, 300)) << "caught up with the carrier";
     EXPECT_EQ(save->keys, keys + 1);
     EXPECT_EQ(save->keyProbability, chance - 50);
+    {
+        engine::World later;  // a process that ends now keeps the key
+        later.storage().setFolder(world.storage().folder());
+        SSaveLoad::load();
+        EXPECT_EQ(SGamePackageSaveNew::GetInstance()->keys, keys + 1);
+    }
     EXPECT_FALSE(runners.isKeyActive);
     EXPECT_EQ(car->numCharactersInCar, 0);
     EXPECT_EQ(combos->numberCharacters, 1);

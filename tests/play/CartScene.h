@@ -35,6 +35,8 @@
 #include "ride/MovementCar.h"
 #include "ride/recollectNuts.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/engine/platform/TempFolder.h"
+#include "engine/platform/Storage.h"
 
 namespace cart_test {
 
@@ -71,6 +73,7 @@ class CartScene : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60;
 
+    TempFolder saveFolder;  // the save the ride writes (a caught key, a closed hint) goes here
     engine::World world;
     engine::Physics& physics = engine::Physics::of(world);
     engine::ScriptedInputSource* input = nullptr;
@@ -98,6 +101,7 @@ protected:
         // The content alone, without the generated sound clips: the cart's sounds need not be
         // heard here, and loading them would cost each scene more than the scene itself.
         world.setService(std::make_unique<engine::Resources>(std::filesystem::path(KIPU_SOURCE_DIR) / "content"));
+        world.storage().setFolder(saveFolder.path());
         auto source = std::make_unique<engine::ScriptedInputSource>();
         input = source.get();
         engine::InputSystem::of(world).setSource(std::move(source));

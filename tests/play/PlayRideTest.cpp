@@ -12,7 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/AppLoop.h"
 #include "app/Run.h"
+#include "progress/Achieve.h"
+#include "progress/QuestData.h"
+#include "progress/permanentVariables.h"
+#include "services/SScenesManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/GameObject.h"
@@ -23,6 +28,7 @@
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/play/HintsSeen.h"
 
 namespace {
 
@@ -61,7 +67,7 @@ TEST(PlayScene, BuildsInAFreshWorldAndRuns600FramesWithoutErrors) {
         registerGameScenes(world);
         world.loadScene(kPlay);
         for (int i = 0; i < 600; ++i) world.frame(1.0f / 60);
-        for (const char* name : {"DataGame", "ComboManager", "UI", "UI/HUD_Game/Nuts", "UI/Combo1", "UI/Combo2",
+        for (const char* name : {"DataGame", "ComboManager", "UI", "UI/HUD_Game/Nuts", "UI/HUD_Game/Combos/Combo1", "UI/HUD_Game/Combos/Combo2",
                                  "ManagerLevelMeters", "TerrainDisplayer", "CameraRig", "Aliens", "ManagerPowerUps", "Car/CarBody",
                                  "Car/CarBody/Kipu", "ManagerCharacterRunning"})
             EXPECT_NE(world.find(name), nullptr) << name;
@@ -132,7 +138,9 @@ TEST(PlaySummary, HoldsEveryFigureOfTheRide) {
          {"seed", "input", "frames", "simulatedSeconds", "gameSeconds", "wallSeconds", "ratio", "distance", "nuts",
           "jumps", "goodCombos", "badCombos", "crashes", "stalls", "ropesGround", "puddlesCrossed",
           "obstaclesSmashed", "ridersBoarded", "ridersLost", "keysCaught", "turnTurbos", "groundRayMisses",
-          "powerUps", "aliensCaught", "aliensCaughtFrame", "aliensCaughtSeconds", "stateHash", "notMeasured"})
+          "powerUps", "aliensCaught", "aliensCaughtFrame", "aliensCaughtSeconds", "stateHash", "notMeasured",
+          "credited", "continues", "continueNuts", "questsPaid", "questNuts", "tutorialCards", "saves", "playerNuts",
+          "recordDistance", "longestRun"})
         EXPECT_TRUE(j.contains(key)) << key;
     for (const char* kind : {"turbo", "slowMotion", "magnet"}) EXPECT_TRUE(j["powerUps"].contains(kind)) << kind;
     ASSERT_TRUE(j.contains("propsMet"));
@@ -204,12 +212,14 @@ std::filesystem::path contentWith(const TempFolder& folder, const std::function<
     return root;
 }
 
+
 }  // namespace
 
 TEST(PlayRide, EndsWhenTheAliensCatchTheCart) {
     TempFolder data;
     // The aliens start just behind the cart instead of far away.
     const auto content = contentWith(data, [](nlohmann::json& v) { v["aliens"]["start"] = {{"x", -90}, {"y", 3}, {"z", 0}}; });
+    everyHintSeen(data);
     HeadlessRide r = runHeadlessRide(ride(data, {"--frames", "3600", "--content", content.string()}), kPlay);
     ASSERT_EQ(r.exitCode, 0) << r.error;
     EXPECT_TRUE(r.summary.aliensCaught);
@@ -221,9 +231,10 @@ TEST(PlayRide, EndsWhenTheAliensCatchTheCart) {
     EXPECT_EQ(j["aliensCaughtFrame"], r.summary.frames);
 }
 
-TEST(PlayRide, KeepRidingStartsANewRideAfterEachCatch) {
+TEST(PlayRide, KeepRidingPlaysWholeRidesThroughTheLoadingScreen) {
     TempFolder data;
     const auto content = contentWith(data, [](nlohmann::json& v) { v["aliens"]["start"] = {{"x", -90}, {"y", 3}, {"z", 0}}; });
+    everyHintSeen(data);
     HeadlessRide r =
         runHeadlessRide(ride(data, {"--frames", "3600", "--keep-riding", "--content", content.string()}), kPlay);
     ASSERT_EQ(r.exitCode, 0) << r.error;
@@ -231,6 +242,51 @@ TEST(PlayRide, KeepRidingStartsANewRideAfterEachCatch) {
     EXPECT_GE(r.summary.rides, 2);
     ASSERT_EQ(r.summary.samples.size(), 1u);
     EXPECT_GT(r.summary.samples[0].objects, 0);
+    // Every next ride starts as a player's would, through the loading screen (which sets the
+    // run's state back), and each ride that ended was banked.
+    const auto& entered = r.summary.scenes;
+    for (std::size_t i = 1; i < entered.size(); ++i)
+        EXPECT_EQ(entered[i], i % 2 == 1 ? "Loading" : "PlayScene") << i;
+    EXPECT_GT(r.summary.progress.credited, 0);
+    EXPECT_EQ(r.summary.progress.playerNuts, r.summary.progress.credited + r.summary.progress.questNuts);
+}
+
+TEST(PlayRide, ANewRideStartsFromNothingButTheRecord) {
+    TempFolder data;
+    const auto content = contentWith(data, [](nlohmann::json& v) { v["aliens"]["start"] = {{"x", -90}, {"y", 3}, {"z", 0}}; });
+    everyHintSeen(data);
+    engine::log::ScopedCapture log(false);
+    CommandLine cl = ride(data, {"--keep-riding", "--seconds", "10000", "--content", content.string()});
+    AppOptions options;
+    int rides = 0;
+    std::vector<std::string> problems;
+    // At the first frame of every ride after the first: the run so far, the achievement
+    // states and the one-run quests' counters are back at their start.
+    options.onLoop = [&](long, bool) {
+        PlaySceneStats* stats = PlaySceneStats::instance();
+        if (!stats || stats->framesObserved() != 1) return;
+        if (++rides == 1) return;
+        Achieve* achieve = Achieve::GetInstance();
+        for (const auto& [name, state] : achieve->states)
+            if (achieve->isActiveState(name)) problems.push_back("state " + name);
+        const QuestData* table = QuestData::Load();
+        for (const auto& slot : SGamePackageSaveNew::GetInstance()->questProgress) {
+            const QuestData::QuestInfo* q = table->quest(slot.index);
+            if (!q || q->multiRound) continue;
+            engine::OrderedMap<std::string, float> values;
+            achieve->getAchievementValues("Quest" + std::to_string(slot.index), values);
+            for (const auto& [counter, value] : values)
+                if (value > 0) problems.push_back("Quest" + std::to_string(slot.index) + "." + counter);
+        }
+        if (permanentVariables::GetInstance()->getNuts() != 0) problems.push_back("carried nuts");
+        if (stats->nuts() != 0) problems.push_back("tally");
+        if (rides == 4) SScenesManager::GetInstance()->quitApplication();
+    };
+    AppRun run = runApp(cl, options);
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(rides, 4);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_GT(run.summary.progress.recordDistance, 0) << "the record is kept";
 }
 
 TEST(PlayStats, CountTheJudgementsOfTheComboJudge) {

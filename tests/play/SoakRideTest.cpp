@@ -11,7 +11,12 @@
 #include "app/CommandLine.h"
 #include "app/Run.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/World.h"
+#include "progress/SGamePackageSaveNew.h"
+#include "progress/SSaveLoad.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/play/HintsSeen.h"
 
 namespace {
 
@@ -21,8 +26,10 @@ struct QuietLog {
     ~QuietLog() { engine::log::setQuiet(false); }
 };
 
+
 HeadlessRide botRide(const TempFolder& data, int minutes) {
     QuietLog quiet;
+    everyHintSeen(data);
     CommandLine cl = CommandLine::parse({"--headless", "--autoplay", "--dev", "--seed", "5", "--seconds",
                                          std::to_string(minutes * 60), "--data-dir", data.path().string()});
     EXPECT_EQ(cl.error, "");

@@ -20,6 +20,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/TutorialData.h"
 #include "ride/DemoScene.h"
+#include "ride/UITutorial.h"
 #include "ride/MovementCamera.h"
 #include "scenes/SceneRegistry.h"
 #include "screens/SDragComponent.h"
@@ -84,8 +85,14 @@ TEST(ScreenKeyLogic, ThePlaySceneShowsTheInterludeAndItsAnimationEndsIt) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);  // the run stands still, the animation goes on
     EXPECT_TRUE(screen->activeSelf());
     frames(world, 120);
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     EXPECT_FALSE(screen->activeSelf());
+    // A first key brings the chests' hint card, which holds the run until it is closed.
+    ASSERT_NE(UITutorial::instance(), nullptr);
+    EXPECT_TRUE(UITutorial::instance()->isShowing());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+    UITutorial::instance()->Close();
+    frames(world, 40);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
 // --- credits ----------------------------------------------------------------------------------

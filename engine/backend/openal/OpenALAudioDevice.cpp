@@ -234,15 +234,19 @@ OpenALAudioDevice::OpenALAudioDevice(std::shared_ptr<openal::DeviceState> state)
 
 OpenALAudioDevice::~OpenALAudioDevice() = default;
 
-std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::openPlayback() {
+bool OpenALAudioDevice::prepareEnvironment() {
     quietLibrary();
-    if (!std::getenv("ALSOFT_DRIVERS")) {
-        const std::string drivers = outputDrivers();
-        if (drivers.empty()) {
-            log::info("No sound output on this machine: the game is silent");
-            return nullptr;
-        }
-        ::setenv("ALSOFT_DRIVERS", drivers.c_str(), 0);
+    if (std::getenv("ALSOFT_DRIVERS")) return true;
+    const std::string drivers = outputDrivers();
+    if (drivers.empty()) return false;
+    ::setenv("ALSOFT_DRIVERS", drivers.c_str(), 0);
+    return true;
+}
+
+std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::openPlayback() {
+    if (!prepareEnvironment()) {
+        log::info("No sound output on this machine: the game is silent");
+        return nullptr;
     }
     auto state = std::make_shared<DeviceState>();
     state->device = alcOpenDevice(nullptr);
