@@ -99,6 +99,16 @@ public:
         });
         return out;
     }
+    // Calls f(T*) for what getComponentsInChildren would list, in the same order, without
+    // making the list.
+    template <class T, class F> void forEachComponentInChildren(bool includeInactive, F&& f) const {
+        visitSubtree(includeInactive, [&](const GameObject& o) {
+            for (auto& c : o.components_)
+                if (c->isAlive())
+                    if (auto p = detail::componentAs<T>(*c)) f(p);
+            return true;
+        });
+    }
     // Self first, then each parent up to the root.
     template <class T> T* getComponentInParent() const {
         for (const Transform* t = transform_; t; t = t->parent())

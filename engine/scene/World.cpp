@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <exception>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -212,8 +213,9 @@ void World::markDestroyed(GameObject& object) {
     if (object.pendingDestroy_) return;
     bool wasActive = object.activeInHierarchy();
     // Children first lose their callbacks, then the object itself.
-    std::vector<Transform*> kids = object.transform_->children_;
-    for (Transform* k : kids) markDestroyed(k->gameObject());
+    SmallList<Transform*, 16> kids;
+    for (Transform* k : object.transform_->children_) kids.push_back(k);
+    for (std::size_t i = 0; i < kids.size(); ++i) markDestroyed(kids[i]->gameObject());
     for (auto& c : object.components_) {
         if (wasActive && c->onEnableCalled_) {
             c->onEnableCalled_ = false;
@@ -438,23 +440,37 @@ void World::build(const std::function<void()>& fn) {
     if (!inFrame_) sweepDestroyed();
 }
 
+namespace {
+bool byOrder(const Component* a, const Component* b) {
+    if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+    return a->creationIndex() < b->creationIndex();
+}
+
+// A stable sort by insertion: the lists sorted here are short or nearly in order already,
+// and std::stable_sort would ask the heap for a buffer.
+void insertionSort(std::vector<Component*>::iterator first, std::vector<Component*>::iterator last) {
+    for (auto i = first; i != last; ++i)
+        for (auto j = i; j != first && byOrder(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+}  // namespace
+
 void World::mergeNewComponents() {
     if (newComponents_.empty()) return;
-    auto byOrder = [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->seq_ < b->seq_;
-    };
     auto joined = static_cast<std::ptrdiff_t>(callbackOrder_.size());
     for (Component* c : newComponents_)
         if (c->isAlive()) callbackOrder_.push_back(c);
     newComponents_.clear();
     // Objects join a few at a time into a long list that is still in order (unless an
     // execution order changed): sorting the newcomers and merging them in gives the same
-    // stable order as sorting everything.
+    // stable order as sorting everything. The merge goes through a list kept for its room.
     auto tail = callbackOrder_.begin() + joined;
     if (std::is_sorted(callbackOrder_.begin(), tail, byOrder)) {
-        std::stable_sort(tail, callbackOrder_.end(), byOrder);
-        std::inplace_merge(callbackOrder_.begin(), tail, callbackOrder_.end(), byOrder);
+        insertionSort(tail, callbackOrder_.end());
+        if (joined > 0 && tail != callbackOrder_.end() && byOrder(*tail, *(tail - 1))) {
+            mergeScratch_.clear();
+            std::merge(callbackOrder_.begin(), tail, tail, callbackOrder_.end(), std::back_inserter(mergeScratch_), byOrder);
+            callbackOrder_.swap(mergeScratch_);
+        }
     } else {
         std::stable_sort(callbackOrder_.begin(), callbackOrder_.end(), byOrder);
     }
@@ -471,13 +487,8 @@ void World::runStarts() {
     // keeps waiting.
     if (startQueue_.empty() || !startsDue_) return;
     startsDue_ = false;
-    auto byOrder = [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->seq_ < b->seq_;
-    };
     // Components waiting for their object stay queued, in order, frame after frame.
-    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder))
-        std::stable_sort(startQueue_.begin(), startQueue_.end(), byOrder);
+    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder)) insertionSort(startQueue_.begin(), startQueue_.end());
     // The queue is swapped with a spare list, so that neither gives its room back.
     std::vector<Component*>& queue = startsRunning_;
     queue.swap(startQueue_);

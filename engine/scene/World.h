@@ -297,6 +297,7 @@ private:
     // most components have none, and the frame walks these lists several times.
     std::array<std::vector<Component*>, 4> hookOrder_;
     std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
+    std::vector<Component*> mergeScratch_;    // the merge's, kept for its room
     bool orderDirty_ = false;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startsRunning_;  // the queue being started, kept for its room

@@ -230,7 +230,7 @@ void Canvas::place(Node& n, Element& e, const Element* parent) {
 
 const std::vector<Canvas::Element>& Canvas::layout() {
     auto forget = [&] {
-        if (!elements_.empty() || haveTree_) dirty_ = true;
+        if (!elements_.empty() || haveTree_) refillAll_ = true;
         elements_.clear();
         nodes_.clear();
         watches_.clear();
@@ -260,7 +260,7 @@ const std::vector<Canvas::Element>& Canvas::layout() {
         laidOutScale_ = s;
         all = true;
     }
-    if (all) dirty_ = true;
+    if (all) refillAll_ = true;
     elements_.resize(nodes_.size());
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         Node& n = nodes_[i];
@@ -276,7 +276,7 @@ const std::vector<Canvas::Element>& Canvas::layout() {
             e.object = n.object;
             e.rect = n.rect;
             place(n, e, parent);
-            dirty_ = true;
+            n.changed = true;
         }
 
         Inherited in = parent ? nodes_[static_cast<std::size_t>(n.parent)].below : Inherited{};
@@ -298,7 +298,7 @@ const std::vector<Canvas::Element>& Canvas::layout() {
             e.clip = in.clip;
             changed = true;
         }
-        if (changed) dirty_ = true;
+        if (changed) n.changed = true;
         if (firstEnabled(masks_, n.masks, n.masksEnd)) {
             Rect2D own = e.screenBounds(*this);
             in.clip = in.clipped ? intersect(in.clip, own) : own;
@@ -311,58 +311,57 @@ const std::vector<Canvas::Element>& Canvas::layout() {
 
 void Canvas::rebuild() {
     layout();
-    bool changed = graphicsChanged();
-    if (!dirty_ && !changed) return;
-    fill();
-    dirty_ = false;
-    drawVersion_ = nextDrawVersion();
+    noteGraphics();
+    refill();
 }
 
-// Brings every graphic's remembered state up to date; true when any of it changed.
-bool Canvas::graphicsChanged() {
-    bool changed = false;
+// Brings every graphic's remembered state up to date, marking what changed.
+void Canvas::noteGraphics() {
     for (Node& n : nodes_) {
         for (std::uint32_t i = n.graphics; i < n.graphicsEnd; ++i) {
             GraphicPart& p = graphics_[i];
             const Graphic& g = *p.graphic;
-            changed |= takeOver(p.enabled, g.enabled());
-            if (!p.enabled) continue;  // drawn from nothing else
-            changed |= takeOver(p.color, g.color());
-            changed |= takeOver(p.tint, g.tint());
-            if (const Image* image = p.image) {
-                changed |= takeOver(p.sprite, image->sprite());
-                changed |= takeOver(p.type, static_cast<int>(image->type));
-                changed |= takeOver(p.fillMethod, static_cast<int>(image->fillMethod));
-                changed |= takeOver(p.fillOrigin, image->fillOrigin);
-                if (!sameRect(p.uv, image->uvRect)) {
-                    p.uv = image->uvRect;
-                    changed = true;
+            bool changed = takeOver(p.enabled, g.enabled());
+            if (p.enabled) {  // a disabled graphic is drawn from nothing else
+                changed |= takeOver(p.color, g.color());
+                changed |= takeOver(p.tint, g.tint());
+                if (const Image* image = p.image) {
+                    changed |= takeOver(p.sprite, image->sprite());
+                    changed |= takeOver(p.type, static_cast<int>(image->type));
+                    changed |= takeOver(p.fillMethod, static_cast<int>(image->fillMethod));
+                    changed |= takeOver(p.fillOrigin, image->fillOrigin);
+                    if (!sameRect(p.uv, image->uvRect)) {
+                        p.uv = image->uvRect;
+                        changed = true;
+                    }
+                    changed |= takeOver(p.sliceBorder, image->sliceBorder);
+                    changed |= takeOver(p.sliceSize, image->sliceSize);
+                    changed |= takeOver(p.fillAmount, image->fillAmount());
+                } else if (const Text* text = p.text) {
+                    changed |= takeOver(p.words, text->text());
+                    changed |= takeOver(p.font, text->font());
+                    changed |= takeOver(p.fontSize, text->fontSize());
+                    changed |= takeOver(p.align, static_cast<int>(text->alignment()));
+                    changed |= takeOver(p.fit, text->bestFit());
                 }
-                changed |= takeOver(p.sliceBorder, image->sliceBorder);
-                changed |= takeOver(p.sliceSize, image->sliceSize);
-                changed |= takeOver(p.fillAmount, image->fillAmount());
-            } else if (const Text* text = p.text) {
-                changed |= takeOver(p.words, text->text());
-                changed |= takeOver(p.font, text->font());
-                changed |= takeOver(p.fontSize, text->fontSize());
-                changed |= takeOver(p.align, static_cast<int>(text->alignment()));
-                changed |= takeOver(p.fit, text->bestFit());
             }
+            if (changed) p.changed = true;
         }
         const Outline* o = firstEnabled(outlines_, n.outlines, n.outlinesEnd);
-        changed |= takeOver(n.outlined, o != nullptr);
+        bool changed = takeOver(n.outlined, o != nullptr);
         if (o) {
             changed |= takeOver(n.outlineColor, o->effectColor);
             changed |= takeOver(n.outlineDistance, o->effectDistance);
         }
+        if (changed) n.changed = true;
     }
-    return changed;
 }
 
-// The next item of the draw list, as a new one, keeping the room its texts had.
-DrawItem2D& Canvas::emit() {
-    if (used_ == drawList_.items.size()) drawList_.items.emplace_back();
-    DrawItem2D& item = drawList_.items[used_++];
+namespace {
+// The next item of `list`, as a new one, keeping the room its texts had.
+DrawItem2D& emit(DrawList2D& list, std::size_t& used) {
+    if (used == list.items.size()) list.items.emplace_back();
+    DrawItem2D& item = list.items[used++];
     std::string sprite = std::move(item.sprite), text = std::move(item.text), font = std::move(item.font);
     item = DrawItem2D{};
     sprite.clear();
@@ -374,92 +373,9 @@ DrawItem2D& Canvas::emit() {
     return item;
 }
 
-void Canvas::fill() {
-    used_ = 0;
-    // As canvasToScreen does, with the scale and the screen of this layout.
-    const float s = laidOutScale_;
-    const float screenHeight = laidOutScreen_.y;
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const Element& e = elements_[i];
-        const Node& n = nodes_[i];
-        if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
-        // One quad (or text run) for a part of the element's rectangle.
-        auto place = [&](DrawItem2D& item, const UiRect& r) {
-            const Vector2 p = e.toCanvas.apply(r.center());
-            const Vector2 c{p.x * s, screenHeight - p.y * s};
-            float w = e.toCanvas.scaleX() * std::fabs(r.width) * s;
-            float h = e.toCanvas.scaleY() * std::fabs(r.height) * s;
-            item.rect = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-            item.rotationDegrees = e.toCanvas.rotationRadians() * Mathf::Rad2Deg;
-            if (e.clipped) item.clip = e.clip;
-        };
-        for (std::uint32_t k = n.graphics; k < n.graphicsEnd; ++k) {
-            const GraphicPart& part = graphics_[k];
-            const Graphic* g = part.graphic;
-            if (!g->enabled()) continue;
-            Color tint = g->tint(), base = g->color();
-            Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * e.alpha};
-            if (color.a <= 0) continue;
-
-            UiRect r = e.local;
-            const Image* image = part.image;
-            const Text* text = part.text;
-            if (image && image->type == Image::Type::Sliced) {
-                fillSliced(*image, r, color, place);
-                continue;
-            }
-            if (image && image->type == Image::Type::Filled && image->fillAmount() <= 0) continue;
-            if (text && text->text().empty()) continue;
-
-            DrawItem2D& item = emit();
-            item.color = color;
-            if (image) {
-                item.kind = DrawItem2D::Kind::Quad;
-                item.sprite = image->sprite();
-                const Rect2D& uv = image->uvRect;
-                Rect2D cut{0, 0, 1, 1};  // of the image's own uv rectangle
-                if (image->type == Image::Type::Filled) {
-                    float f = image->fillAmount();
-                    bool fromEnd = image->fillOrigin == 1;
-                    if (image->fillMethod == Image::FillMethod::Horizontal) {
-                        if (fromEnd) r.x += r.width * (1 - f);
-                        r.width *= f;
-                        cut = {fromEnd ? 1 - f : 0, 0, f, 1};
-                    } else {
-                        // Texture rows run top to bottom, so the bottom part of the picture
-                        // is the end of its v range.
-                        if (fromEnd) r.y += r.height * (1 - f);
-                        r.height *= f;
-                        cut = {0, fromEnd ? 0 : 1 - f, 1, f};
-                    }
-                }
-                item.uv = {uv.x + cut.x * uv.width, uv.y + cut.y * uv.height, cut.width * uv.width,
-                           cut.height * uv.height};
-            } else if (text) {
-                item.kind = DrawItem2D::Kind::Text;
-                item.text = text->text();
-                item.font = text->font();
-                item.fontSize = text->fontSize() * e.toCanvas.scaleY() * s;
-                item.align = text->alignment();
-                item.fit = text->bestFit();
-                if (const Outline* o = firstEnabled(outlines_, n.outlines, n.outlinesEnd)) {
-                    item.outline = true;
-                    item.outlineColor = o->effectColor;
-                    item.outlineColor.a *= color.a;  // fades with the text
-                    item.outlineWidth = std::max(std::fabs(o->effectDistance.x), std::fabs(o->effectDistance.y)) *
-                                        e.toCanvas.scaleY() * s;
-                }
-            }
-            place(item, r);
-            // Scaled to nothing (a closed popup): a text would still come out a pixel high.
-            if (item.rect.width < kSmallest || item.rect.height < kSmallest) --used_;
-        }
-    }
-    drawList_.items.resize(used_);
-}
-
+// A sliced image: up to nine quads, the corners at their drawn size.
 template <class Place>
-void Canvas::fillSliced(const Image& image, const UiRect& r, Color color, Place& place) {
+void emitSliced(const Image& image, const UiRect& r, Color color, Place& place, DrawList2D& list, std::size_t& used) {
     const Rect2D& uv = image.uvRect;
     const auto& border = image.sliceBorder;
     float left = std::max(0.0f, image.sliceSize[0]), bottom = std::max(0.0f, image.sliceSize[1]);
@@ -487,13 +403,150 @@ void Canvas::fillSliced(const Image& image, const UiRect& r, Color color, Place&
         for (int i = 0; i < 3; ++i) {
             UiRect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             if (cell.width <= 0 || cell.height <= 0) continue;
-            DrawItem2D& item = emit();
+            DrawItem2D& item = emit(list, used);
             item.color = color;
             item.sprite = image.sprite();
             item.uv = {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
             place(item, cell);
-            if (item.rect.width < kSmallest || item.rect.height < kSmallest) --used_;
+            if (item.rect.width < kSmallest || item.rect.height < kSmallest) --used;
         }
+}
+}  // namespace
+
+void Canvas::emitGraphic(const Element& e, const Node& n, const GraphicPart& part, DrawList2D& list,
+                         std::size_t& used) const {
+    if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) return;
+    const Graphic* g = part.graphic;
+    if (!g->enabled()) return;
+    Color tint = g->tint(), base = g->color();
+    Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * e.alpha};
+    if (color.a <= 0) return;
+
+    // As canvasToScreen does, with the scale and the screen of this layout.
+    const float s = laidOutScale_;
+    const float screenHeight = laidOutScreen_.y;
+    // One quad (or text run) for a part of the element's rectangle.
+    auto place = [&](DrawItem2D& item, const UiRect& r) {
+        const Vector2 p = e.toCanvas.apply(r.center());
+        const Vector2 c{p.x * s, screenHeight - p.y * s};
+        float w = e.toCanvas.scaleX() * std::fabs(r.width) * s;
+        float h = e.toCanvas.scaleY() * std::fabs(r.height) * s;
+        item.rect = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+        item.rotationDegrees = e.toCanvas.rotationRadians() * Mathf::Rad2Deg;
+        if (e.clipped) item.clip = e.clip;
+    };
+
+    UiRect r = e.local;
+    const Image* image = part.image;
+    const Text* text = part.text;
+    if (image && image->type == Image::Type::Sliced) {
+        emitSliced(*image, r, color, place, list, used);
+        return;
+    }
+    if (image && image->type == Image::Type::Filled && image->fillAmount() <= 0) return;
+    if (text && text->text().empty()) return;
+
+    DrawItem2D& item = emit(list, used);
+    item.color = color;
+    if (image) {
+        item.kind = DrawItem2D::Kind::Quad;
+        item.sprite = image->sprite();
+        const Rect2D& uv = image->uvRect;
+        Rect2D cut{0, 0, 1, 1};  // of the image's own uv rectangle
+        if (image->type == Image::Type::Filled) {
+            float f = image->fillAmount();
+            bool fromEnd = image->fillOrigin == 1;
+            if (image->fillMethod == Image::FillMethod::Horizontal) {
+                if (fromEnd) r.x += r.width * (1 - f);
+                r.width *= f;
+                cut = {fromEnd ? 1 - f : 0, 0, f, 1};
+            } else {
+                // Texture rows run top to bottom, so the bottom part of the picture is the
+                // end of its v range.
+                if (fromEnd) r.y += r.height * (1 - f);
+                r.height *= f;
+                cut = {0, fromEnd ? 0 : 1 - f, 1, f};
+            }
+        }
+        item.uv = {uv.x + cut.x * uv.width, uv.y + cut.y * uv.height, cut.width * uv.width, cut.height * uv.height};
+    } else if (text) {
+        item.kind = DrawItem2D::Kind::Text;
+        item.text = text->text();
+        item.font = text->font();
+        item.fontSize = text->fontSize() * e.toCanvas.scaleY() * s;
+        item.align = text->alignment();
+        item.fit = text->bestFit();
+        if (const Outline* o = firstEnabled(outlines_, n.outlines, n.outlinesEnd)) {
+            item.outline = true;
+            item.outlineColor = o->effectColor;
+            item.outlineColor.a *= color.a;  // fades with the text
+            item.outlineWidth =
+                std::max(std::fabs(o->effectDistance.x), std::fabs(o->effectDistance.y)) * e.toCanvas.scaleY() * s;
+        }
+    }
+    place(item, r);
+    // Scaled to nothing (a closed popup): a text would still come out a pixel high.
+    if (item.rect.width < kSmallest || item.rect.height < kSmallest) --used;
+}
+
+void Canvas::fillAll() {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Node& n = nodes_[i];
+        for (std::uint32_t k = n.graphics; k < n.graphicsEnd; ++k) {
+            GraphicPart& part = graphics_[k];
+            part.first = static_cast<std::uint32_t>(used);
+            emitGraphic(elements_[i], n, part, drawList_, used);
+            part.count = static_cast<std::uint32_t>(used) - part.first;
+        }
+    }
+    drawList_.items.resize(used);
+    noteChanged(0, used);
+}
+
+void Canvas::noteChanged(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    if (changedItems_.from >= changedItems_.to) {
+        changedItems_ = {from, to};
+    } else {
+        changedItems_.from = std::min(changedItems_.from, from);
+        changedItems_.to = std::max(changedItems_.to, to);
+    }
+}
+
+Canvas::ItemRange Canvas::takeChangedItems() {
+    ItemRange r = changedItems_;
+    changedItems_ = {};
+    return r;
+}
+
+// The items of what changed, written again in place; everything afresh when the tree or the
+// scale changed, or when a graphic's number of items did.
+void Canvas::refill() {
+    bool any = refillAll_;
+    if (!refillAll_) {
+        for (std::size_t i = 0; i < elements_.size() && !refillAll_; ++i) {
+            const Node& n = nodes_[i];
+            for (std::uint32_t k = n.graphics; k < n.graphicsEnd; ++k) {
+                GraphicPart& part = graphics_[k];
+                if (!n.changed && !part.changed) continue;
+                std::size_t used = 0;
+                emitGraphic(elements_[i], n, part, scratch_, used);
+                if (used != part.count) {
+                    refillAll_ = true;
+                    break;
+                }
+                for (std::size_t j = 0; j < used; ++j) drawList_.items[part.first + j] = scratch_.items[j];
+                noteChanged(part.first, part.first + used);
+                any = any || used > 0;
+            }
+        }
+    }
+    if (refillAll_) fillAll();
+    refillAll_ = false;
+    for (Node& n : nodes_) n.changed = false;
+    for (GraphicPart& p : graphics_) p.changed = false;
+    if (any) drawVersion_ = nextDrawVersion();
 }
 
 GameObject* Canvas::raycast(Vector2 screenPoint) {

@@ -91,6 +91,12 @@ public:
     const DrawList2D& drawList() const { return drawList_; }
     // Changes whenever rebuild() gives the draw list new contents.
     std::uint64_t drawVersion() const { return drawVersion_; }
+    // The items of drawList() that changed since the last call: [from, to), all of them
+    // when the list was filled afresh (its length may then differ too).
+    struct ItemRange {
+        std::size_t from = 0, to = 0;
+    };
+    ItemRange takeChangedItems();
 
     // The element hit at a screen point, searched from the top of the draw order: the first
     // enabled raycast-target graphic whose rectangle (and clipping) contains the point and
@@ -121,6 +127,9 @@ private:
         float fontSize = 0;
         int align = 0;
         bool fit = false;
+        bool changed = true;  // since the draw list was filled
+        // Its items in the draw list.
+        std::uint32_t first = 0, count = 0;
     };
     struct Inherited {
         float alpha = 1;
@@ -143,6 +152,7 @@ private:
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
         std::uint64_t poseStamp = 0;
         bool moved = false;       // placed again in this layout
+        bool changed = true;      // placed, faded or clipped otherwise since the draw list was filled
         Inherited below;          // what its children inherit
         // The outline its texts were last drawn with.
         bool outlined = false;
@@ -155,16 +165,19 @@ private:
     void makeTree();
     void addNode(GameObject& o, int parent);
     void place(Node& n, Element& e, const Element* parent);
-    bool graphicsChanged();
-    void fill();
-    DrawItem2D& emit();
-    template <class Place>
-    void fillSliced(const Image& image, const UiRect& r, Color color, Place& place);
+    void noteGraphics();
+    void refill();
+    void fillAll();
+    // The items of one graphic, from the `used`-th item of `list` on.
+    void emitGraphic(const Element& e, const Node& n, const GraphicPart& part, DrawList2D& list,
+                     std::size_t& used) const;
+    void noteChanged(std::size_t from, std::size_t to);
 
     std::vector<Element> elements_;
     DrawList2D drawList_;
-    std::size_t used_ = 0;  // items of drawList_ filled so far
+    DrawList2D scratch_;  // one graphic's items, filled again
     std::uint64_t drawVersion_ = 0;
+    ItemRange changedItems_;
 
     std::vector<Node> nodes_;  // parallel to elements_
     std::vector<Watch> watches_;
@@ -173,7 +186,7 @@ private:
     std::vector<GraphicPart> graphics_;
     std::vector<Outline*> outlines_;
     bool haveTree_ = false;
-    bool dirty_ = true;  // something changed since the draw list was filled
+    bool refillAll_ = true;  // the tree or the scale changed since the draw list was filled
     Vector2 laidOutScreen_{-1, -1};
     float laidOutScale_ = -1;
 };

@@ -51,18 +51,35 @@ void UiSystem::rebuild() {
     for (std::size_t i = 0; i < roots_.size(); ++i) {
         Canvas* c = roots_[i];
         c->rebuild();
-        total += c->drawList().items.size();
-        same = same && c->drawVersion() == drawnVersions_[i];
+        const std::size_t count = c->drawList().items.size();
+        total += count;
+        same = same && count == drawnCounts_[i];
     }
     auto& items = frame.drawList.items;
-    if (same && items.size() == total) return;
+    if (same && items.size() == total) {
+        // Each canvas's items keep their place: only what changed is copied.
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < roots_.size(); ++i) {
+            Canvas* c = roots_[i];
+            const auto& own = c->drawList().items;
+            const Canvas::ItemRange changed = c->takeChangedItems();
+            for (std::size_t k = changed.from; k < changed.to; ++k) items[at + k] = own[k];
+            drawnVersions_[i] = c->drawVersion();
+            at += own.size();
+        }
+        return;
+    }
     // Item by item into the items already there, so that their texts keep their room.
     items.resize(total);
     std::size_t at = 0;
     drawnVersions_.resize(roots_.size());
+    drawnCounts_.resize(roots_.size());
     for (std::size_t i = 0; i < roots_.size(); ++i) {
-        for (const DrawItem2D& item : roots_[i]->drawList().items) items[at++] = item;
-        drawnVersions_[i] = roots_[i]->drawVersion();
+        Canvas* c = roots_[i];
+        for (const DrawItem2D& item : c->drawList().items) items[at++] = item;
+        c->takeChangedItems();
+        drawnVersions_[i] = c->drawVersion();
+        drawnCounts_[i] = c->drawList().items.size();
     }
     drawn_ = roots_;
     gatheredInto_ = &frame;

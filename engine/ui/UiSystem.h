@@ -1,8 +1,8 @@
 #pragma once
 // The part of the frame that turns the canvases into draw lists: after late update it lays
 // out every enabled root canvas and fills its draw list, then gathers them, in sorting order,
-// into the world's UiFrame, which the renderer draws. The UiFrame is gathered again only when
-// a canvas's list changed or the canvases drawn did, into the room it already has.
+// into the world's UiFrame, which the renderer draws. Only the items that changed are copied
+// again into the UiFrame, all of them when the canvases drawn or their numbers of items did.
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +47,7 @@ private:
     // What the UiFrame was last gathered from: the canvases in order and their lists' versions.
     std::vector<Canvas*> drawn_;
     std::vector<std::uint64_t> drawnVersions_;
+    std::vector<std::size_t> drawnCounts_;
     std::vector<Canvas*> roots_;  // this frame's, kept for its room
     const UiFrame* gatheredInto_ = nullptr;
 };

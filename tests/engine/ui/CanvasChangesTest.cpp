@@ -36,6 +36,8 @@ struct Screen {
     GameObject* bare = nullptr;     // a child object without a RectTransform
     GameObject* bar = nullptr;      // a filled image
     GameObject* frame = nullptr;    // a sliced image
+    GameObject* banner = nullptr;   // a second canvas, drawn over the first
+    GameObject* badge = nullptr;    // an image on it
 
     explicit Screen(World& w) : world(w) {
         world.service<Device>().setScreenSize(1280, 720);
@@ -61,6 +63,10 @@ struct Screen {
         bar->getComponent<Image>()->setFillAmount(0.5f);
         frame = &image("Frame", canvas, {-500, 300}, {200, 120}, "ui/frame");
         frame->getComponent<Image>()->type = Image::Type::Sliced;
+        banner = &world.createObject("Banner");
+        banner->addComponent<Canvas>().sortingOrder = 1;
+        badge = &image("Badge", banner, {100, 100}, {64, 64}, "ui/badge");
+        image("Ribbon", banner, {0, 100}, {300, 64}, "ui/ribbon");
     }
 
     GameObject& element(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
@@ -145,6 +151,13 @@ const std::vector<Change>& changes() {
         {"a mask disabled", [](Screen& s) { s.list->getComponent<RectMask2D>()->setEnabled(false); }},
         {"an outline's colour", [](Screen& s) { s.title->getComponent<Outline>()->effectColor = {1, 1, 0, 1}; }},
         {"an outline disabled", [](Screen& s) { s.title->getComponent<Outline>()->setEnabled(false); }},
+        {"an image on the second canvas", [](Screen& s) { s.badge->getComponent<RectTransform>()->anchoredPosition.y = 0; }},
+        {"a text and an image on two canvases", [](Screen& s) {
+             s.title->getComponent<Text>()->setText("Quests done");
+             s.badge->getComponent<Image>()->setSprite("ui/badge_lit");
+         }},
+        {"a canvas disabled", [](Screen& s) { s.banner->getComponent<Canvas>()->setEnabled(false); }},
+        {"the sorting order", [](Screen& s) { s.banner->getComponent<Canvas>()->sortingOrder = -1; }},
         {"the screen size", [](Screen& s) { s.world.service<Device>().setScreenSize(1920, 1080); }},
         {"the scaler", [](Screen& s) { s.canvas->getComponent<CanvasScaler>()->referenceResolution = {1280, 720}; }},
     };
