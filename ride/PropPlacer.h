@@ -113,4 +113,5 @@ private:
 
     engine::Random& random_;
     bool warnedNoPlayer_ = false;
+    std::vector<Candidate> candidates_;  // PlaceGroup's, kept for its room
 };

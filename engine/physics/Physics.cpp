@@ -56,6 +56,7 @@ struct ShapeParams {
     int direction = 1;
     const Mesh* mesh = nullptr;
     std::size_t vertexCount = 0, indexCount = 0;
+    unsigned meshVersion = 0;
     bool hull = false;
     bool operator==(const ShapeParams&) const = default;
 };
@@ -405,6 +406,7 @@ struct Physics::Impl {
                 if (p.mesh) {
                     p.vertexCount = p.mesh->vertices.size();
                     p.indexCount = p.mesh->triangles.size();
+                    p.meshVersion = p.mesh->version();
                 }
                 p.hull = m.convex || c.isTrigger || onBody;
                 break;
@@ -437,7 +439,8 @@ struct Physics::Impl {
                 const Mesh* mesh = m.sharedMesh.get();
                 return p.mesh == mesh && p.hull == (m.convex || c.isTrigger || onBody) && p.scale == scale &&
                        p.vertexCount == (mesh ? mesh->vertices.size() : 0) &&
-                       p.indexCount == (mesh ? mesh->triangles.size() : 0);
+                       p.indexCount == (mesh ? mesh->triangles.size() : 0) &&
+                       p.meshVersion == (mesh ? mesh->version() : 0u);
             }
         }
         return false;
