@@ -189,7 +189,10 @@ void ParticleSystem::step(float s) {
 float ParticleSystem::draw(float lo, float hi) { return hi > lo ? run_.random.range(lo, hi) : lo; }
 
 void ParticleSystem::emitOne() {
-    if (run_.particles.size() >= static_cast<std::size_t>(std::max(0, maxParticles))) return;
+    const auto most = static_cast<std::size_t>(std::max(0, maxParticles));
+    if (run_.particles.size() >= most) return;
+    // Room for a burst's worth at once rather than growing particle by particle.
+    if (run_.particles.capacity() == 0) run_.particles.reserve(std::min<std::size_t>(most, 32));
     Random& rnd = run_.random;
     Vector3 pos, dir(0, 0, 1);
     switch (shape) {

@@ -617,16 +617,18 @@ void World::applicationPause(bool paused) {
 
 void World::registerInvoke(Behaviour& owner, const std::string& op, float delay, float repeat) {
     if (delay < 0) delay = 0;
-    invokes_.push_back({Ref<Behaviour>(&owner), &owner, op, time_.time + delay, repeat, nextInvokeSeq_++});
+    auto name = invokeNames_.find(op);
+    if (name == invokeNames_.end()) name = invokeNames_.insert(op).first;
+    invokes_.push_back({Ref<Behaviour>(&owner), &owner, &*name, time_.time + delay, repeat, nextInvokeSeq_++});
 }
 
 void World::cancelInvokes(const Behaviour& owner, const std::string* op) {
-    std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.ownerKey == &owner && (!op || e.op == *op); });
+    std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.ownerKey == &owner && (!op || *e.op == *op); });
 }
 
 bool World::hasInvoke(const Behaviour& owner, const std::string* op) const {
     for (auto& e : invokes_)
-        if (e.ownerKey == &owner && e.owner && (!op || e.op == *op)) return true;
+        if (e.ownerKey == &owner && e.owner && (!op || *e.op == *op)) return true;
     return false;
 }
 
@@ -649,8 +651,8 @@ void World::runInvokes() {
         InvokeEntry* e = findSeq(d.seq);
         if (!e) continue;  // cancelled by an earlier call
         Behaviour* owner = e->owner.get();
-        // A call made once gives its name up with its entry.
-        std::string op = e->repeat >= 0 ? e->op : std::move(e->op);
+        // The name outlives the entry, which the call may cancel or move.
+        const std::string& op = *e->op;
         if (e->repeat >= 0) {
             e->due += std::max(e->repeat, 1e-6f);
             if (e->due <= time_.time) e->due = time_.time + std::max(e->repeat, 1e-6f);
