@@ -14,6 +14,8 @@
 namespace {
 // After every other late update, so the camera has made its last move of the frame.
 constexpr int kAfterEveryone = 1 << 20;
+// How near its resting place the camera must be for the cart's size to count as at rest.
+constexpr float kRestingReach = 0.5f;
 }  // namespace
 
 FramingMeter::FramingMeter() { setExecutionOrder(kAfterEveryone); }
@@ -70,7 +72,10 @@ void FramingMeter::lateUpdate() {
     airborne_ = airborne;
 
     if (!airborne) {
-        if (c->numCharactersInCar == 0 && box) {
+        // At rest: alone in the cart, with the camera back at its resting place (not pulled
+        // back after a jump nor swooping out for slow motion).
+        const bool resting = lens->transform().localPosition().magnitude() < kRestingReach;
+        if (c->numCharactersInCar == 0 && resting && box) {
             const double share = screenHeightShare(*lens, *box);
             figures_.cartHeightMin = figures_.restFrames ? std::min(figures_.cartHeightMin, share) : share;
             figures_.cartHeightSum += share;

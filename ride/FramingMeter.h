@@ -20,7 +20,7 @@ public:
 
     struct Figures {
         long frames = 0;           // frames measured (a cart and a camera present)
-        long restFrames = 0;       // on the ground with no extra rider aboard
+        long restFrames = 0;       // on the ground alone, the camera at its resting place
         double cartHeightSum = 0;  // the cart's height on screen, share of the screen's, over those
         double cartHeightMin = 0;
         long jumps = 0;            // take-offs seen
