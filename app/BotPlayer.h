@@ -39,6 +39,9 @@ public:
     // Decides this frame's touches and pushes them into `queue`.
     void step(const BotView& view, engine::QueueInputSource& queue);
 
+    // Lifts the finger if it is down (the bot stops playing).
+    void letGo(engine::QueueInputSource& queue) { release(queue); }
+
     Plan plan() const { return plan_; }
     bool fingerDown() const { return down_; }
     int presses() const { return presses_; }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "scenes/SceneRegistry.h"
+
 namespace {
 
 template <class T>
@@ -64,6 +66,16 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         else if (a == "--data-dir") cl.dataDir = value("a folder");
         else if (a == "--content") cl.contentDir = value("a folder");
         else if (a == "--lang") cl.lang = value("a language code");
+        else if (a == "--scene") {
+            std::string v = value("a scene name");
+            if (!v.empty() && !isGameScene(v)) {
+                std::string names;
+                for (const std::string& n : gameSceneNames()) names += (names.empty() ? "" : " ") + n;
+                fail("--scene needs one of " + names + ", got '" + v + "'");
+            } else {
+                cl.scene = v;
+            }
+        } else if (a == "--ui-script") cl.uiScript = value("a file or a script");
         else if (a == "--window") {
             std::string v = value("WIDTHxHEIGHT");
             auto x = v.find('x');
@@ -85,6 +97,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (cl.headless && !cl.screenshot.empty()) fail("--screenshot needs a drawn frame: leave out --headless");
     return cl;
 }
+
+namespace {
+std::string sceneList() {
+    std::string names;
+    for (const std::string& n : gameSceneNames()) names += (names.empty() ? "" : ", ") + n;
+    return names;
+}
+}  // namespace
 
 std::string CommandLine::helpText() {
     return "usage: kipu [options]\n"
@@ -109,6 +129,10 @@ std::string CommandLine::helpText() {
            "  --data-dir DIR       persistent data folder (default $XDG_DATA_HOME/kipu or ~/.local/share/kipu)\n"
            "  --content DIR        content folder (default: beside the executable or in the source tree)\n"
            "  --lang CODE          language (es en pt ru tk fr de it ja ko zh)\n"
+           "  --scene NAME         start in that scene (" + sceneList() + ");\n"
+           "                       a window starts at PreIntro, --headless at PlayScene\n"
+           "  --ui-script FILE|TEXT  scripted input, e.g. \"wait 30; key Escape; press UI/Canvas/Play\"\n"
+           "                       (wait N frames, key NAME, press PATH, tap X Y in pixels from the top-left)\n"
            "  --window WxH         window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --version            print the version and exit\n"

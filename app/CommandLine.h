@@ -25,6 +25,8 @@ struct CommandLine {
     std::string dataDir;
     std::string contentDir;
     std::string lang;
+    std::string scene;     // the scene to start in (one of gameSceneNames()); empty: the default
+    std::string uiScript;  // a file of scripted UI input, or the script itself
     int windowWidth = 1280;
     int windowHeight = 720;
     std::vector<std::string> command;  // e.g. {"save", "show"}

@@ -7,8 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/BotPlayer.h"
-#include "app/BotView.h"
+#include "app/AppLoop.h"
 #include "app/SaveCommand.h"
 #include "app/WindowedRide.h"
 #include "engine/audio/AudioSystem.h"
@@ -27,20 +26,6 @@
 #include "scenes/SceneRegistry.h"
 
 namespace {
-
-constexpr double kFramesPerSecond = 60;
-constexpr float kHeadlessFrameTime = static_cast<float>(1 / kFramesPerSecond);
-constexpr long kDefaultFrames = 600;
-constexpr long kFramesPerMinute = 60 * 60;
-// A bot ride without a limit ends when the aliens catch the cart, or after five minutes.
-constexpr long kBotRideFrames = 5 * 60 * 60;
-
-long frameLimit(const CommandLine& cl, const engine::ReplayInputSource* replay) {
-    if (cl.frames) return *cl.frames;
-    if (cl.seconds) return static_cast<long>(*cl.seconds * kFramesPerSecond + 0.5);
-    if (replay && replay->recordedFrames()) return *replay->recordedFrames();
-    return cl.autoplay ? kBotRideFrames : kDefaultFrames;
-}
 
 bool displayAvailable() {
     auto set = [](const char* name) {
@@ -68,9 +53,9 @@ int runHeadless(const CommandLine& cl) {
     // With the summary on standard output the human line goes to the error stream, so that
     // the output stays one JSON document.
     std::FILE* human = cl.summary == "-" ? stderr : stdout;
-    std::fprintf(human, "kipu: headless ride: %ld frames, %.2f s simulated in %.3f s wall (%.1fx), seed %llu, input %s\n",
+    std::fprintf(human, "kipu: headless run: %ld frames, %.2f s simulated in %.3f s wall (%.1fx), seed %llu, input %s, %d ride%s\n",
                  s.frames, s.simulatedSeconds, s.wallSeconds, s.ratio, static_cast<unsigned long long>(s.seed),
-                 s.input.c_str());
+                 s.input.c_str(), s.rides, s.rides == 1 ? "" : "s");
     if (cl.summary == "-") {
         std::fputs(s.toJson().c_str(), stdout);
     } else if (!cl.summary.empty() && !writeText(cl.summary, s.toJson())) {
@@ -89,7 +74,7 @@ int reportWindowedRide(const CommandLine& cl, const WindowedRide& ride) {
     const Summary::Drawing d = s.drawing.value_or(Summary::Drawing{});
     std::FILE* human = cl.summary == "-" ? stderr : stdout;
     std::fprintf(human,
-                 "kipu: ride in a window: %ld frames drawn in %.3f s (%.1f a second), first frame %.0f ms after start, "
+                 "kipu: run in a window: %ld frames drawn in %.3f s (%.1f a second), first frame %.0f ms after start, "
                  "%.2f ms a frame (%.2f ms CPU), seed %llu, input %s\n",
                  d.framesDrawn, s.wallSeconds, d.framesPerWallSecond, d.firstFrameMs, d.frameMsMean, d.frameCpuMsMean,
                  static_cast<unsigned long long>(s.seed), s.input.c_str());
@@ -154,13 +139,6 @@ std::optional<RideInput> prepareRide(engine::World& world, const CommandLine& cl
     return input;
 }
 
-std::optional<BotPlayer> rideBot(const CommandLine& cl, engine::World& world) {
-    if (!cl.autoplay || !cl.replay.empty()) return std::nullopt;
-    auto& device = world.service<engine::Device>();
-    return BotPlayer(cl.seed, engine::Vector2(static_cast<float>(device.screenWidth()),
-                                              static_cast<float>(device.screenHeight())));
-}
-
 bool configureWorld(engine::World& world, const CommandLine& cl) {
     world.setSeed(cl.seed);
     world.storage().setFolder(engine::Storage::defaultFolder(cl.dataDir));
@@ -171,9 +149,12 @@ bool configureWorld(engine::World& world, const CommandLine& cl) {
         return false;
     }
     world.resources().setRoot(*root);
-    if (!cl.lang.empty() && !world.service<engine::Device>().setLanguageOverride(cl.lang)) {
-        std::fprintf(stderr, "kipu: unknown language '%s' (es en pt ru tk fr de it ja ko zh)\n", cl.lang.c_str());
-        return false;
+    auto& device = world.service<engine::Device>();
+    if (!cl.lang.empty() && !device.setLanguageOverride(cl.lang)) {
+        // A wrong code is no reason not to play: in English, and the codes that exist.
+        std::fprintf(stderr, "kipu: there is no language '%s'; the languages are es en pt ru tk fr de it ja ko zh; playing in English\n",
+                     cl.lang.c_str());
+        device.setLanguageOverride("en");
     }
     return true;
 }
@@ -192,51 +173,13 @@ void applyDevSetup() {
 }
 
 HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScene) {
+    AppOptions options;
+    options.startScene = startScene;
+    AppRun run = runApp(cl, options);
     HeadlessRide ride;
-    engine::World world;
-    if (!configureWorld(world, cl)) {
-        ride.exitCode = 2;
-        ride.error = "cannot set up the world";
-        return ride;
-    }
-    std::optional<RideInput> input = prepareRide(world, cl, engine::AudioSystem::silentDevice(world), ride.error);
-    if (!input) {
-        ride.exitCode = 2;
-        return ride;
-    }
-    engine::QueueInputSource* queue = input->queue;
-    engine::RecordingInputSource* recorder = input->recorder;
-    const long frames = frameLimit(cl, input->replay);
-    std::optional<BotPlayer> bot = rideBot(cl, world);
-
-    registerGameScenes(world);
-    world.loadScene(startScene.empty() ? headlessStartScene() : startScene);
-
-    auto begin = std::chrono::steady_clock::now();
-    long played = 0;
-    while (played < frames) {
-        if (bot && queue) bot->step(BotView::observe(world), *queue);
-        world.frame(kHeadlessFrameTime);
-        ++played;
-        if (played % kFramesPerMinute == 0) ride.summary.sample(world, static_cast<int>(played / kFramesPerMinute));
-        // The run is over when the aliens have the cart; a soak ride starts the next one.
-        if (PlaySceneStats* stats = PlaySceneStats::instance(); stats && stats->aliensCaught()) {
-            if (!cl.keepRiding) break;
-            world.loadScene(startScene.empty() ? headlessStartScene() : startScene);
-            ++ride.summary.rides;
-        }
-    }
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (recorder) recorder->finish();
-
-    Summary& s = ride.summary;
-    s.seed = cl.seed;
-    s.input = bot ? "bot" : !cl.replay.empty() ? "replay" : "none";
-    s.frames = played;
-    s.simulatedSeconds = static_cast<double>(played) / kFramesPerSecond;
-    s.wallSeconds = wall;
-    s.ratio = wall > 0 ? s.simulatedSeconds / wall : 0;
-    s.observe(world);
+    ride.exitCode = run.exitCode;
+    ride.summary = std::move(run.summary);
+    ride.error = std::move(run.error);
     return ride;
 }
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "app/BotPlayer.h"
 #include "app/CommandLine.h"
 #include "app/Summary.h"
 
@@ -42,9 +41,6 @@ std::optional<RideInput> makeRideInput(const CommandLine& cl, std::string& error
 std::optional<RideInput> prepareRide(engine::World& world, const CommandLine& cl,
                                      std::shared_ptr<engine::AudioDevice> sound, std::string& error);
 
-// The bot, when the command line asks it to drive (not in a replay), sized to the screen.
-std::optional<BotPlayer> rideBot(const CommandLine& cl, engine::World& world);
-
 // What the development machine sets up before a run: both riders bought, 100 keys, 100000
 // nuts, the magnet and the turbo at level 4 and every cart; then the save.
 void applyDevSetup();
@@ -56,9 +52,10 @@ struct HeadlessRide {
     std::string error;
 };
 
-// Plays the headless ride as the command line asks (the bot, a replay or no input; the
-// frame limit; the recording), without printing anything. The ride stops at the frame limit
-// or when the aliens catch the cart. `startScene` overrides the headless start scene.
+// Plays a headless run as the command line asks (the bot, a replay or no input; the frame
+// limit; the recording), without printing anything: the application loop without a window
+// (see AppLoop.h). A ride alone stops at the frame limit or when the aliens catch the cart.
+// `startScene` overrides the start scene.
 HeadlessRide runHeadlessRide(const CommandLine& cl, const std::string& startScene = {});
 
 // Starts the game as the command line asks; returns the process exit code. `started` is when

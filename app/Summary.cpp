@@ -179,12 +179,22 @@ void Summary::observe(engine::World& world) {
     stateHash = hex(stateHash64(world));
 }
 
+void Summary::keepRideOf(const Summary& ride) {
+    distance = ride.distance;
+    nuts = ride.nuts;
+    figures = ride.figures;
+    notMeasured = ride.notMeasured;
+    aliensCaught = ride.aliensCaught;
+    aliensCaughtFrame = ride.aliensCaughtFrame;
+    aliensCaughtSeconds = ride.aliensCaughtSeconds;
+}
+
 std::string Summary::toJson() const {
     nlohmann::ordered_json j;
     j["seed"] = seed;
     j["input"] = input;
     j["frames"] = frames;
-    if (rides > 1) j["rides"] = rides;
+    j["rides"] = rides;
     j["simulatedSeconds"] = simulatedSeconds;
     j["gameSeconds"] = gameSeconds;
     j["wallSeconds"] = wallSeconds;
@@ -218,6 +228,14 @@ std::string Summary::toJson() const {
     j["aliensCaughtSeconds"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtSeconds) : nlohmann::ordered_json();
     j["stateHash"] = stateHash;
     j["notMeasured"] = notMeasured;
+    if (!scenes.empty()) {
+        nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+        for (const std::string& name : scenes) {
+            if (!counts.contains(name)) counts[name] = 0;
+            counts[name] = counts[name].get<int>() + 1;
+        }
+        j["scenes"] = {{"entered", scenes}, {"counts", counts}};
+    }
     if (drawing) {
         j["framesDrawn"] = drawing->framesDrawn;
         j["framesPerWallSecond"] = drawing->framesPerWallSecond;

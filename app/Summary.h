@@ -16,7 +16,10 @@ struct Summary {
     std::uint64_t seed = 0;
     std::string input = "none";  // "bot", "replay" or "none"
     long frames = 0;
-    int rides = 1;  // rides played; more than one only with --keep-riding
+    int rides = 1;  // rides played (a ride begins each time the play scene is entered)
+    // Every scene entered, in order (the first scene too), for runs that go through the
+    // screens; printed with a count per scene.
+    std::vector<std::string> scenes;
     double simulatedSeconds = 0;  // frames times the fixed frame time
     double gameSeconds = 0;       // scaled time: slower in slow motion
     double wallSeconds = 0;
@@ -88,6 +91,9 @@ struct Summary {
     // Takes the live figures now, keeps the maxima and lists them as the sample of `minute`.
     void sample(engine::World& world, int minute);
     std::string toJson() const;
+    // Takes the ride's own figures (distance, nuts, the counts, the catch) from a summary
+    // observed while that ride was on, for a run that ended elsewhere than in a ride.
+    void keepRideOf(const Summary& ride);
 
     // A digest of the end state: the cart's and the aliens' poses and velocities, the nuts,
     // the distance, the random generator, the frame count and the physics world. Exact: it

@@ -1,6 +1,7 @@
 #pragma once
-// The game in a window: the play scene drawn by the GL renderer with sound, input from the
-// window (touch, mouse, keys, controllers) or the bot, and the ride overlay.
+// The game in a window: the application loop (AppLoop.h) with the SDL window, the GL renderer
+// and sound; input from the window (touch, mouse, keys, controllers), the bot or a UI script;
+// the ride overlay over every ride.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -27,7 +28,8 @@ struct WindowedRide {
     bool screenshotWritten = false;
 };
 
-// Plays until the window closes, the frame or time limit runs out, or (in a limited, offscreen
-// or bot ride) the aliens catch the cart; a ride without a limit starts again a few seconds
-// after a catch. Writes the screenshot of the last drawn frame when asked. Prints nothing.
+// Plays until the window closes, the game quits, the frame or time limit runs out, or (in a
+// ride alone with a limit) the aliens catch the cart; otherwise a caught ride goes back to
+// the menu a few seconds later. Starts at the launch unless --scene says otherwise. Writes
+// the screenshot of the last drawn frame when asked. Prints nothing.
 WindowedRide runWindowedRide(const CommandLine& cl, const WindowedRideOptions& options = {});

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/DateTimeText.h"
+#include "engine/platform/WallClock.h"
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 
@@ -24,7 +25,12 @@ const char* const kStateNames[] = {
 SGamePackageSaveNew::SGamePackageSaveNew()
     : openingChestStartDateTime(nowText()), dailyChestStartDateTime(openingChestStartDateTime) {}
 
-std::string SGamePackageSaveNew::nowText() { return engine::formatDateTime(engine::DateTime::now()); }
+engine::DateTime SGamePackageSaveNew::now() {
+    if (!engine::World::hasCurrent()) return engine::DateTime::now();
+    return engine::World::current().service<engine::WallClock>().now();
+}
+
+std::string SGamePackageSaveNew::nowText() { return engine::formatDateTime(now()); }
 
 SGamePackageSaveNew* SGamePackageSaveNew::GetInstance() {
     SaveRecordHolder& h = holder();
@@ -52,11 +58,11 @@ void SGamePackageSaveNew::addNewCarBought(int car) {
     if (std::find(cars.begin(), cars.end(), car) == cars.end()) cars.push_back(car);
 }
 
-int SGamePackageSaveNew::getAchievementValue(AchievementManager::AchievementList achieve) const {
+int SGamePackageSaveNew::getAchievementValue(AchievementList achieve) const {
     const int* count = achievementAcquired.get(achieve);
     return count ? *count : 0;
 }
 
-void SGamePackageSaveNew::setAchievement(AchievementManager::AchievementList achieve) {
+void SGamePackageSaveNew::setAchievement(AchievementList achieve) {
     ++achievementAcquired[achieve];
 }

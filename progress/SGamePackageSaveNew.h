@@ -7,7 +7,7 @@
 
 #include "engine/core/DateTimeText.h"
 #include "engine/core/OrderedMap.h"
-#include "progress/AchievementManager.h"
+#include "progress/AchievementList.h"
 #include "progress/QuestData.h"
 
 struct LegacySave;
@@ -37,8 +37,8 @@ public:
     };
 
     int version = 1;
-    engine::OrderedMap<AchievementManager::AchievementList, int> achievementAcquired;  // not written
-    std::vector<AchievementManager::AchievementList> achievementAcquiredKeys;
+    engine::OrderedMap<AchievementList, int> achievementAcquired;  // not written
+    std::vector<AchievementList> achievementAcquiredKeys;
     std::vector<int> achievementAcquiredValues;
     int languageSystem = -1;
     int player_nuts = 0;
@@ -87,8 +87,8 @@ public:
     const std::vector<int>& getCarsBought() const { return cars; }
 
     // How many times the catalogue achievement was reached (0 if never).
-    int getAchievementValue(AchievementManager::AchievementList achieve) const;
-    void setAchievement(AchievementManager::AchievementList achieve);
+    int getAchievementValue(AchievementList achieve) const;
+    void setAchievement(AchievementList achieve);
 
     // Visits the fields that the file holds, in file order, as v(key, field). The counts map
     // itself is not in the file; its key and value lists are.
@@ -106,6 +106,9 @@ public:
     // A date-time kept in the record, read back; text a device wrote in another culture is
     // understood too, and text that cannot be read counts as now (with a log line).
     static engine::DateTime readDateTime(const std::string& text);
+    // The local time now, as the game's real-time waits read it (the world's wall clock).
+    static engine::DateTime now();
+    static std::string nowText();
     // Takes over what a legacy save held; every field it did not have keeps its default.
     void applyLegacy(const LegacySave& legacy);
 
@@ -113,7 +116,6 @@ private:
     // A new record's three quest slots are drawn here once the quest table exists; until then
     // they keep their defaults.
     void drawFirstQuests();
-    static std::string nowText();
 
     template <class Self, class V> static void visitFields(Self& self, V& v) {
         v("version", self.version);

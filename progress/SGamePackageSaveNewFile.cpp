@@ -68,14 +68,14 @@ SGamePackageSaveNew* SGamePackageSaveNew::setSave(std::unique_ptr<SGamePackageSa
 engine::DateTime SGamePackageSaveNew::readDateTime(const std::string& text) {
     if (auto t = engine::parseDateTime(text)) return *t;
     engine::log::warning("Save: the date \"{}\" cannot be read; now is used instead", text);
-    return engine::DateTime::now();
+    return now();
 }
 
 void SGamePackageSaveNew::applyLegacy(const LegacySave& legacy) {
     if (legacy.achievementAcquired) {
         achievementAcquired.clear();
         for (auto [key, count] : *legacy.achievementAcquired)
-            achievementAcquired.insert_or_assign(static_cast<AchievementManager::AchievementList>(key), count);
+            achievementAcquired.insert_or_assign(static_cast<AchievementList>(key), count);
     }
     auto take = [](auto& field, const auto& value) {
         if (value) field = *value;
@@ -105,7 +105,7 @@ void SGamePackageSaveNew::applyLegacy(const LegacySave& legacy) {
             }
             const auto& from = *slots[i];
             // A slot without a start time counts from now, as a freshly drawn quest does.
-            slot.startTime = from.startTime ? *from.startTime : engine::formatDateTime(engine::DateTime::now());
+            slot.startTime = from.startTime ? *from.startTime : nowText();
             take(slot.index, from.index);
             slot.isRandom = false;
             slot.savedValues.clear();

@@ -1,5 +1,8 @@
 #include "services/SUtils.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Resources.h"
@@ -19,6 +22,31 @@ SUtils* SUtils::GetInstance() {
     auto& c = go.addComponent<SUtils>();
     w.registerInstance(c);
     return &c;
+}
+
+TypeDevice SUtils::getTypeDevice() const {
+    const auto& device = engine::World::current().service<engine::Device>();
+    const float s = device.dpi() / 160.0f;
+    const auto w = static_cast<float>(device.screenWidth());
+    const auto h = static_cast<float>(device.screenHeight());
+    if (w >= 728 * s && h >= 90 * s) return TD_Tablet;
+    if (w >= 320 * s && h >= 50 * s) return TD_Smartphone;
+    return TD_Tablet;
+}
+
+int SUtils::getRandomIndex(const std::vector<int>& weight) const {
+    // A negative weight would make the running total fall back below a draw already passed
+    // (or the sum negative): it counts as never drawn.
+    long sum = 0;
+    for (int w : weight) sum += std::max(w, 0);
+    if (sum <= 0) return 0;
+    const int r = engine::World::current().random().range(0, static_cast<int>(std::min<long>(sum, INT32_MAX)));
+    long running = 0;
+    for (std::size_t i = 0; i < weight.size(); ++i) {
+        running += std::max(weight[i], 0);
+        if (running > r) return static_cast<int>(i);
+    }
+    return 0;
 }
 
 namespace {

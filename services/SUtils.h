@@ -1,6 +1,6 @@
 #pragma once
-// Utilities shared by the screens. Here: the older text lookup, which reads texts by key from
-// an XML document of languages:
+// Utilities shared by the screens: the device's class from its screen, a weighted random
+// pick, and the older text lookup, which reads texts by key from an XML document of languages:
 //   <languages><language id="en"><play>Play</play>...</language>...</languages>
 #include <array>
 #include <memory>
@@ -15,6 +15,11 @@ class Text;
 class XmlDocument;
 }  // namespace engine
 
+enum TypeDevice : int {
+    TD_Tablet = 0,
+    TD_Smartphone = 1,
+};
+
 class SUtils : public engine::Behaviour {
 public:
     // The first call creates the object "SUtils", kept across scene loads.
@@ -26,6 +31,14 @@ public:
     // The document the lookups read; the game loads none, and without one every lookup
     // leaves its text as it is.
     std::shared_ptr<const engine::XmlDocument> m_Xml;
+
+    // A tablet when the screen holds 728 x 90 density-independent pixels (dots per inch / 160
+    // each), a smartphone when it holds 320 x 50; anything smaller (and a screen that reports
+    // no density) counts as a tablet.
+    TypeDevice getTypeDevice() const;
+    // Index i with probability weight[i] / (sum of the weights), from the world's random
+    // numbers; 0 for an empty or all-zero list. A negative weight counts as 0.
+    int getRandomIndex(const std::vector<int>& weight) const;
 
     // Sets the widget to the text of key `str` in the language in force.
     void getStringFromXml(engine::Text& component, const std::string& str);

@@ -66,6 +66,10 @@ SystemLanguage languageFromEnvironment(const char* lcAll, const char* lcMessages
 // "zh" simplified Chinese) or any locale name. Nothing for a code that names no language.
 std::optional<SystemLanguage> languageFromCode(std::string_view code);
 
+// The kind of system the game runs on; platform stand-ins that behave differently per kind
+// (how a rewarded video treats the game's time) read it.
+enum class RuntimePlatform : int { Desktop, Android, IPhone };
+
 class Device {
 public:
     Device();  // language from the environment, a 1280 x 720 screen, density not reported (0)
@@ -82,8 +86,12 @@ public:
     float dpi() const { return dpi_; }
     void setDpi(float dpi) { dpi_ = dpi; }
 
+    RuntimePlatform platform() const { return platform_; }
+    void setPlatform(RuntimePlatform platform) { platform_ = platform; }
+
 private:
     SystemLanguage language_;
+    RuntimePlatform platform_ = RuntimePlatform::Desktop;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     float dpi_ = 0.0f;

@@ -34,6 +34,8 @@ struct DrawItem2D {
     bool outline = false;
     Color outlineColor = Color::black();
     float outlineWidth = 1;
+    // Text: shrink the size until the wrapped text fits `rect` (down to a readable minimum).
+    bool fit = false;
     // Clipping rectangle (scroll views); width 0 = none.
     Rect2D clip{0, 0, 0, 0};
 };

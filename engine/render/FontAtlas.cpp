@@ -29,6 +29,8 @@ bool isCjk(char32_t cp) {
 
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
+constexpr int kSmallestFitPixels = 8;
+
 int pixelSizeOf(float fontSize, float scale) {
     return std::clamp(static_cast<int>(std::lround(fontSize * scale)), 1, 512);
 }
@@ -243,6 +245,13 @@ std::vector<FontAtlas::Line> FontAtlas::breakLines(std::string_view utf8, Font* 
     return lines;
 }
 
+bool FontAtlas::fits(const std::vector<Line>& lines, float lineHeight, const Rect2D& r) {
+    if (lineHeight * static_cast<float>(lines.size()) > r.height + 0.5f) return false;
+    for (const Line& l : lines)
+        if (l.width > r.width + 0.5f) return false;  // a word longer than the line
+    return true;
+}
+
 std::vector<GlyphQuad> FontAtlas::layout(const DrawItem2D& item, float scale) {
     Font* font = primary(item.font);
     if (!font || item.text.empty()) return {};
@@ -255,6 +264,11 @@ std::vector<GlyphQuad> FontAtlas::layout(const DrawItem2D& item, float scale) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         unsigned before = resets_;
         lines = breakLines(item.text, font, px, r.width, lineHeight, ascent);
+        // Shrunk a tenth at a time: few sizes, so few glyphs cached for it.
+        while (item.fit && px > kSmallestFitPixels && !fits(lines, lineHeight, r)) {
+            px = std::max(kSmallestFitPixels, static_cast<int>(static_cast<float>(px) * 0.9f));
+            lines = breakLines(item.text, font, px, r.width, lineHeight, ascent);
+        }
         if (resets_ == before) break;
     }
     int col = static_cast<int>(item.align) % 3;  // left, centre, right

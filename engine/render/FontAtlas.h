@@ -43,7 +43,8 @@ public:
     bool ready();
 
     // The glyphs of a text item laid out in its rectangle, everything scaled by `scale`
-    // (for captures larger than the screen). Code points that no font has are skipped.
+    // (for captures larger than the screen). Code points that no font has are skipped. An
+    // item that asks to fit is drawn smaller until its lines fit the rectangle.
     std::vector<GlyphQuad> layout(const DrawItem2D& item, float scale = 1);
     // Width and height of a text at a size, wrapped at `wrapWidth` (0 = no wrapping).
     Vector2 measure(std::string_view utf8, float fontSize, float wrapWidth = 0, std::string_view font = {});
@@ -77,6 +78,7 @@ private:
     const Glyph* glyph(Font* primary, char32_t cp, int pixelSize);
     bool pack(int w, int h, int& x, int& y);
     void resetAtlas();
+    static bool fits(const std::vector<Line>& lines, float lineHeight, const Rect2D& r);
     std::vector<Line> breakLines(std::string_view utf8, Font* font, int pixelSize, float wrapWidth, float& lineHeight,
                                  float& ascent);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <vector>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -84,6 +86,32 @@ float valueNoise(float u, float v, int period, std::uint32_t seed) {
     float c = hash01(wrap(x0), wrap(y0 + 1), seed), d = hash01(wrap(x0 + 1), wrap(y0 + 1), seed);
     float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+// The distance from a point to the nearest segment of a polyline (closed: back to the start).
+float polylineDistance(const std::vector<std::array<float, 2>>& pts, float u, float v, bool closed) {
+    float best = std::numeric_limits<float>::max();
+    std::size_t n = pts.size(), segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const auto& a = pts[i];
+        const auto& b = pts[(i + 1) % n];
+        float ex = b[0] - a[0], ey = b[1] - a[1];
+        float len2 = ex * ex + ey * ey;
+        float t = len2 > 0 ? Mathf::Clamp01(((u - a[0]) * ex + (v - a[1]) * ey) / len2) : 0;
+        best = std::min(best, std::hypot(u - (a[0] + t * ex), v - (a[1] + t * ey)));
+    }
+    return best;
+}
+
+// Even-odd rule, so a polygon that winds around twice leaves a hole.
+bool insidePolygon(const std::vector<std::array<float, 2>>& pts, float u, float v) {
+    bool in = false;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+        const auto& a = pts[i];
+        const auto& b = pts[j];
+        if ((a[1] > v) != (b[1] > v) && u < (b[0] - a[0]) * (v - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+    }
+    return in;
 }
 
 // A layer gives, for a pixel centre (u, v), a colour whose alpha is its coverage.
@@ -178,6 +206,63 @@ Painter makePainter(const json& layer, int width, int height) {
             float d = roundedRectDistance(u, v * aspect, x + w / 2, (y + h / 2) * aspect, w / 2, h / 2 * aspect,
                                           std::min({r, w / 2, h / 2 * aspect}));
             return withCoverage(c, 1.0f - smoothstep(-soft, 0.0f, d));
+        };
+    }
+    if (type == "polygon" || type == "line") {
+        Rgba c = colorField(layer, "color");
+        auto it = layer.find("points");
+        std::size_t least = type == "polygon" ? 3 : 2;
+        if (it == layer.end() || !it->is_array() || it->size() < least)
+            throw RecipeError(type + " needs at least " + std::to_string(least) + " points [[u, v], ...]");
+        std::vector<std::array<float, 2>> pts;
+        for (const json& p : *it) {
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                throw RecipeError("a point must be [u, v]");
+            pts.push_back({p[0].get<float>(), p[1].get<float>() * aspect});
+        }
+        float soft = std::max(0.0f, number(layer, "softness", 0.004f));
+        if (type == "polygon") {
+            return [=](float u, float v) {
+                float d = polylineDistance(pts, u, v * aspect, true);
+                return withCoverage(c, 1.0f - smoothstep(-soft, soft, insidePolygon(pts, u, v * aspect) ? -d : d));
+            };
+        }
+        float half = std::max(0.0f, number(layer, "width", 0.05f)) * 0.5f;
+        bool closed = layer.value("closed", false);
+        return [=](float u, float v) {
+            float d = polylineDistance(pts, u, v * aspect, closed) - half;
+            return withCoverage(c, 1.0f - smoothstep(-soft, soft, d));
+        };
+    }
+    if (type == "ring") {
+        Rgba c = colorField(layer, "color");
+        auto center = pair(layer, "center", {0.5f, 0.5f});
+        float radius = number(layer, "radius", 0.4f);
+        float half = std::max(0.0f, number(layer, "width", 0.05f)) * 0.5f;
+        float soft = std::max(0.0f, number(layer, "softness", 0.004f));
+        float from = number(layer, "from", 0), to = number(layer, "to", 360);
+        bool whole = to - from >= 360;
+        // Degrees clockwise from the top, as on a clock face.
+        auto at = [=](float deg) {
+            float r = deg * Mathf::Deg2Rad;
+            return std::array<float, 2>{center[0] + radius * std::sin(r), center[1] * aspect - radius * std::cos(r)};
+        };
+        auto ends = std::array<std::array<float, 2>, 2>{at(from), at(to)};
+        return [=](float u, float v) {
+            float du = u - center[0], dv = v * aspect - center[1] * aspect;
+            float d = std::fabs(std::hypot(du, dv) - radius) - half;
+            if (!whole) {
+                float deg = std::atan2(du, -dv) * Mathf::Rad2Deg;
+                float rel = std::fmod(deg - from, 360.0f);
+                if (rel < 0) rel += 360;
+                if (rel > to - from) {
+                    // Past the arc: round ends.
+                    float e0 = std::hypot(u - ends[0][0], v * aspect - ends[0][1]);
+                    float e1 = std::hypot(u - ends[1][0], v * aspect - ends[1][1]);
+                    d = std::min(e0, e1) - half;
+                }
+            }
+            return withCoverage(c, 1.0f - smoothstep(-soft, soft, d));
         };
     }
     if (type == "blades") {

@@ -20,6 +20,12 @@
 //   circle    color, center [u, v], radius, softness (all in fractions of the width)
 //   rect      color, rect [u, v, w, h], radius (corner), softness
 //   blades    color, count, seed, height [min, max], width (grass blades rising from the bottom)
+//   polygon   color, points [[u, v], ...] (at least 3, even-odd filled), softness
+//   line      color, points (at least 2), width, closed (bool), softness: a stroke with round
+//             ends and joins, for icons and lettering
+//   ring      color, center, radius, width, from, to (degrees clockwise from the top; the
+//             whole circle by default), softness
+// Lengths (radius, width, softness) are fractions of the width; v is scaled to match.
 // Every layer may also carry "opacity" (0..1).
 #include <optional>
 #include <string>

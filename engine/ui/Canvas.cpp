@@ -174,6 +174,15 @@ void Canvas::fill() {
     const float s = scaleFactor();
     for (const Element& e : elements_) {
         if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
+        // One quad (or text run) for a part of the element's rectangle.
+        auto place = [&](DrawItem2D& item, const UiRect& r) {
+            Vector2 c = e.toScreen(r.center(), *this);
+            float w = e.toCanvas.scaleX() * std::fabs(r.width) * s;
+            float h = e.toCanvas.scaleY() * std::fabs(r.height) * s;
+            item.rect = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+            item.rotationDegrees = e.toCanvas.rotationRadians() * Mathf::Rad2Deg;
+            if (e.clipped) item.clip = e.clip;
+        };
         for (const auto& comp : e.object->components()) {
             auto* g = dynamic_cast<Graphic*>(comp.get());
             if (!g || !g->isAlive() || !g->enabled()) continue;
@@ -187,6 +196,11 @@ void Canvas::fill() {
             if (auto* image = dynamic_cast<Image*>(g)) {
                 item.kind = DrawItem2D::Kind::Quad;
                 item.sprite = image->sprite();
+                const Rect2D& uv = image->uvRect;
+                if (image->type == Image::Type::Sliced) {
+                    fillSliced(*image, r, item, place);
+                    continue;
+                }
                 Rect2D part{0, 0, 1, 1};  // of the image's own uv rectangle
                 if (image->type == Image::Type::Filled) {
                     float f = image->fillAmount();
@@ -204,7 +218,6 @@ void Canvas::fill() {
                         part = {0, fromEnd ? 0 : 1 - f, 1, f};
                     }
                 }
-                const Rect2D& uv = image->uvRect;
                 item.uv = {uv.x + part.x * uv.width, uv.y + part.y * uv.height, part.width * uv.width,
                            part.height * uv.height};
             } else if (auto* text = dynamic_cast<Text*>(g)) {
@@ -214,6 +227,7 @@ void Canvas::fill() {
                 item.font = text->font();
                 item.fontSize = text->fontSize() * e.toCanvas.scaleY() * s;
                 item.align = text->alignment();
+                item.fit = text->bestFit();
                 if (const Outline* o = enabledComponent<Outline>(*e.object)) {
                     item.outline = true;
                     item.outlineColor = o->effectColor;
@@ -222,15 +236,46 @@ void Canvas::fill() {
                                         e.toCanvas.scaleY() * s;
                 }
             }
-            Vector2 c = e.toScreen(r.center(), *this);
-            float w = e.toCanvas.scaleX() * std::fabs(r.width) * s;
-            float h = e.toCanvas.scaleY() * std::fabs(r.height) * s;
-            item.rect = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-            item.rotationDegrees = e.toCanvas.rotationRadians() * Mathf::Rad2Deg;
-            if (e.clipped) item.clip = e.clip;
+            place(item, r);
             drawList_.items.push_back(std::move(item));
         }
     }
+}
+
+template <class Place>
+void Canvas::fillSliced(const Image& image, const UiRect& r, const DrawItem2D& base, Place& place) {
+    const Rect2D& uv = image.uvRect;
+    const auto& border = image.sliceBorder;
+    float left = std::max(0.0f, image.sliceSize[0]), bottom = std::max(0.0f, image.sliceSize[1]);
+    float right = std::max(0.0f, image.sliceSize[2]), top = std::max(0.0f, image.sliceSize[3]);
+    float w = std::fabs(r.width), h = std::fabs(r.height);
+    // Borders that do not fit shrink together.
+    if (left + right > w && left + right > 0) {
+        float k = w / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > h && bottom + top > 0) {
+        float k = h / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {r.x, r.x + left, r.x + w - right, r.x + w};
+    const float ys[4] = {r.y, r.y + bottom, r.y + h - top, r.y + h};
+    auto clamp01 = [](float f) { return Mathf::Clamp01(f); };
+    const float us[4] = {uv.x, uv.x + clamp01(border[0]) * uv.width, uv.x + (1 - clamp01(border[2])) * uv.width,
+                         uv.x + uv.width};
+    const float vs[4] = {uv.y, uv.y + clamp01(border[1]) * uv.height, uv.y + (1 - clamp01(border[3])) * uv.height,
+                         uv.y + uv.height};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            UiRect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (cell.width <= 0 || cell.height <= 0) continue;
+            DrawItem2D item = base;
+            item.uv = {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            place(item, cell);
+            drawList_.items.push_back(std::move(item));
+        }
 }
 
 GameObject* Canvas::raycast(Vector2 screenPoint) {

@@ -10,7 +10,8 @@
 // sibling order, and fills its draw list: every enabled graphic of an active element, with
 // its colour's alpha multiplied by the canvas groups above it. Canvases are drawn in
 // sorting order, lowest first (ties: the one enabled first). A canvas below another canvas
-// is part of the outer canvas's tree and draws nothing by itself.
+// is part of the outer canvas's tree and draws nothing by itself. A sliced image becomes up
+// to nine quads (see Image).
 #include <vector>
 
 #include "engine/core/Vector2.h"
@@ -21,6 +22,7 @@
 namespace engine {
 
 class GameObject;
+class Image;
 class RectTransform;
 
 class Canvas : public Component {
@@ -76,6 +78,8 @@ public:
 
 private:
     void fill();
+    template <class Place>
+    void fillSliced(const Image& image, const UiRect& r, const DrawItem2D& base, Place& place);
 
     std::vector<Element> elements_;
     DrawList2D drawList_;

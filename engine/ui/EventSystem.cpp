@@ -241,39 +241,65 @@ void EventSystem::setSelected(GameObject* object) {
         for (Selectable* s : object->getComponents<Selectable>()) s->setSelectedState(true);
 }
 
-bool EventSystem::move(MoveDirection direction) {
-    GameObject* current = selected();
-    Selectable* cs = current ? current->getComponent<Selectable>() : nullptr;
-    bool haveCurrent = cs && cs->isActiveAndEnabled();
-    if (haveCurrent && cs->onMove(direction)) return true;
+namespace {
+bool isBelow(const GameObject* o, const GameObject* root) {
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == root) return true;
+    return false;
+}
+}  // namespace
 
-    struct Candidate {
-        GameObject* object;
-        Rect2D rect;
-    };
-    std::vector<Candidate> candidates;
-    if (auto* ui = gameObject().world().system<UiSystem>()) {
-        for (Canvas* canvas : ui->rootCanvases()) {
-            for (const Canvas::Element& e : canvas->layout()) {
-                if (!e.interactable) continue;
-                for (Selectable* s : e.object->getComponents<Selectable>()) {
-                    if (!s->isActiveAndEnabled() || !s->interactable() || s->navigation == Selectable::Navigation::None)
-                        continue;
-                    candidates.push_back({e.object, e.screenBounds(*canvas)});
-                    break;
-                }
+std::vector<GameObject*> EventSystem::candidates(std::vector<Rect2D>* rects) const {
+    std::vector<GameObject*> out;
+    GameObject* scope = focusRoot();
+    auto* ui = gameObject().world().system<UiSystem>();
+    if (!ui) return out;
+    for (Canvas* canvas : ui->rootCanvases()) {
+        for (const Canvas::Element& e : canvas->layout()) {
+            if (!e.interactable || (scope && !isBelow(e.object, scope))) continue;
+            for (Selectable* s : e.object->getComponents<Selectable>()) {
+                if (!s->isActiveAndEnabled() || !s->interactable() || s->navigation == Selectable::Navigation::None)
+                    continue;
+                Rect2D r = e.screenBounds(*canvas);
+                if (r.width < 0.5f || r.height < 0.5f) break;  // not drawn: a closed popup
+                out.push_back(e.object);
+                if (rects) rects->push_back(r);
+                break;
             }
         }
     }
-    if (!haveCurrent) {
-        GameObject* first = firstSelected.get();
-        bool usable = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.object == first; });
-        GameObject* pick = usable ? first : (candidates.empty() ? nullptr : candidates.front().object);
-        if (!pick) return false;
-        setSelected(pick);
-        return true;
-    }
+    return out;
+}
 
+bool EventSystem::selectDefault() {
+    GameObject* scope = focusRoot();
+    GameObject* current = selected();
+    Selectable* cs = current ? current->getComponent<Selectable>() : nullptr;
+    if (cs && cs->isActiveAndEnabled() && (!scope || isBelow(current, scope))) return false;
+    std::vector<GameObject*> found = candidates(nullptr);
+    auto usable = [&](GameObject* o) { return o && std::find(found.begin(), found.end(), o) != found.end(); };
+    GameObject* pick = nullptr;
+    if (const Layer* modal = topLayer(true); modal && usable(modal->first.get())) pick = modal->first.get();
+    if (!pick)
+        if (const Layer* top = topLayer(false); top && usable(top->first.get())) pick = top->first.get();
+    if (!pick && usable(firstSelected.get())) pick = firstSelected.get();
+    if (!pick && !found.empty()) pick = found.front();
+    if (!pick) return false;
+    setSelected(pick);
+    return true;
+}
+
+bool EventSystem::move(MoveDirection direction) {
+    GameObject* current = selected();
+    Selectable* cs = current ? current->getComponent<Selectable>() : nullptr;
+    GameObject* scope = focusRoot();
+    // A focus left behind a popup that has opened since counts as none.
+    bool haveCurrent = cs && cs->isActiveAndEnabled() && (!scope || isBelow(current, scope));
+    if (haveCurrent && cs->onMove(direction)) return true;
+    if (!haveCurrent) return selectDefault();
+
+    std::vector<Rect2D> rects;
+    std::vector<GameObject*> found = candidates(&rects);
     RectTransform* rt = current->getComponent<RectTransform>();
     if (!rt) return false;
     Rect2D from = rt->screenRect();
@@ -281,21 +307,86 @@ bool EventSystem::move(MoveDirection direction) {
     Vector2 edge = centreOf(from) + Vector2{dir.x * from.width * 0.5f, dir.y * from.height * 0.5f};
     GameObject* best = nullptr;
     float bestScore = 0;
-    for (const Candidate& c : candidates) {
-        if (c.object == current) continue;
-        Vector2 v = centreOf(c.rect) - edge;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i] == current) continue;
+        Vector2 v = centreOf(rects[i]) - edge;
         float along = Vector2::Dot(dir, v);
         if (along <= 0) continue;
         float score = along / v.sqrMagnitude();
         if (score > bestScore) {
             bestScore = score;
-            best = c.object;
+            best = found[i];
         }
     }
     if (!best) return false;
     setSelected(best);
     return true;
 }
+
+bool EventSystem::live(const Layer& layer) {
+    GameObject* root = layer.root.get();
+    return root && root->activeInHierarchy();
+}
+
+const EventSystem::Layer* EventSystem::topLayer(bool modalOnly) const {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
+        if (live(*it) && (!modalOnly || it->modal)) return &*it;
+    return nullptr;
+}
+
+EventSystem::LayerId EventSystem::pushLayer(GameObject& root, LayerOptions options) {
+    std::erase_if(layers_, [](const Layer& l) { return !l.root; });
+    Layer layer;
+    layer.id = nextLayer_++;
+    layer.root.reset(&root);
+    layer.modal = options.modal;
+    layer.onBack = std::move(options.onBack);
+    layer.first.reset(options.firstSelected);
+    layer.previous = selected_;
+    layers_.push_back(std::move(layer));
+    // A player on keys goes on on keys: the focus enters the popup at once.
+    if (options.modal && selected()) setSelected(options.firstSelected);
+    return layers_.back().id;
+}
+
+bool EventSystem::hasLayer(LayerId id) const {
+    return std::any_of(layers_.begin(), layers_.end(), [id](const Layer& l) { return l.id == id && l.root; });
+}
+
+void EventSystem::removeLayer(LayerId id) {
+    auto it = std::find_if(layers_.begin(), layers_.end(), [id](const Layer& l) { return l.id == id; });
+    if (it == layers_.end()) return;
+    Layer layer = std::move(*it);
+    layers_.erase(it);
+    GameObject* root = layer.root.get();
+    GameObject* current = selected();
+    if (current && root && !isBelow(current, root)) return;  // the focus is elsewhere: leave it
+    GameObject* previous = layer.previous.get();
+    bool back = previous && previous->activeInHierarchy() && current;
+    setSelected(back ? previous : nullptr);
+}
+
+bool EventSystem::back() {
+    std::erase_if(layers_, [](const Layer& l) { return !l.root; });
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (!live(*it) || !it->onBack) continue;
+        auto handler = it->onBack;  // the handler may remove its own layer
+        try {
+            handler();
+        } catch (const std::exception& ex) {
+            log::error("UI back handler failed: {}", ex.what());
+        }
+        return true;
+    }
+    return false;
+}
+
+GameObject* EventSystem::focusRoot() const {
+    const Layer* l = topLayer(true);
+    return l ? l->root.get() : nullptr;
+}
+
+bool EventSystem::hasLayers() const { return topLayer(false) != nullptr; }
 
 bool EventSystem::submit() {
     GameObject* current = selected();

@@ -16,11 +16,22 @@
 // - enter and exit follow the objects under the pointer while it is down.
 // Focus navigation (gamepad, remote): selected(), move(direction) picks the nearest
 // interactable selectable in that direction by screen rectangle, submit() works the selected
-// one (a button clicks).
+// one (a button clicks). Widgets drawn at no size (a closed popup scaled to zero) are never
+// picked.
+//
+// Focus layers: a screen pushes a layer for itself and each popup pushes one while it is open.
+// A modal layer keeps the focus inside its root: while it is the top modal layer, move() only
+// picks widgets below it, and a focus left outside it is taken into it. back() (Escape, the
+// pad's B) runs the back handler of the top layer that has one: a popup closes, a screen goes
+// back. A layer whose root is inactive sits out until it is active again; one whose root is
+// destroyed is dropped.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PointerEvent.h"
@@ -60,8 +71,44 @@ public:
     bool move(MoveDirection direction);
     // True when a selected, interactable widget took the submit.
     bool submit();
+    // Gives the focus to the default widget when nothing has it: the top modal layer's first
+    // widget, else the top layer's, else firstSelected, else the first one found. False when
+    // nothing can take it (or something has it already).
+    bool selectDefault();
+
+    // --- focus layers ---
+    struct LayerOptions {
+        bool modal = true;
+        std::function<void()> onBack;     // none: back() passes on to the layers beneath
+        GameObject* firstSelected = nullptr;  // where the focus goes first in this layer
+    };
+    using LayerId = std::uint64_t;
+    // Pushes a layer on top. When the focus is in use (something is selected) and the layer is
+    // modal, the focus moves to its first widget at once.
+    LayerId pushLayer(GameObject& root, LayerOptions options);
+    // Removes the layer; the focus goes back to where it was before the layer came, when it
+    // was inside the layer (or nowhere) and that widget can still take it.
+    void removeLayer(LayerId id);
+    bool hasLayer(LayerId id) const;
+    // Runs the back handler of the top live layer that has one; false when none did.
+    bool back();
+    // The root of the top live modal layer; nullptr when none is open.
+    GameObject* focusRoot() const;
+    // Whether any live layer is open (a screen or a popup that takes keys).
+    bool hasLayers() const;
 
 private:
+    struct Layer {
+        LayerId id = 0;
+        Ref<GameObject> root;
+        bool modal = true;
+        std::function<void()> onBack;
+        Ref<GameObject> first;
+        Ref<GameObject> previous;  // selected when the layer came
+    };
+    static bool live(const Layer& layer);
+    const Layer* topLayer(bool modalOnly) const;
+    std::vector<GameObject*> candidates(std::vector<Rect2D>* rects) const;
     struct Pointer {
         bool down = false;
         bool dragging = false;
@@ -79,6 +126,8 @@ private:
 
     std::map<int, Pointer> pointers_;
     Ref<GameObject> selected_;
+    std::vector<Layer> layers_;
+    LayerId nextLayer_ = 1;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/ui/LayoutLoader.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -171,11 +173,135 @@ private:
 struct Node {
     std::string name;
     std::string where;  // the node's path in messages
+    json own;           // the node with its template expanded
     const json* j = nullptr;
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
     GameObject* object = nullptr;  // set while building
 };
+
+// --- templates -------------------------------------------------------------------------
+
+// The keys the loader reads itself: no extension or template parameter may take them.
+constexpr std::string_view kBuiltInKeys[] = {"name", "active", "rect", "canvas", "canvasScaler", "canvasGroup",
+                                             "rectMask", "image", "text", "outline", "button", "slider", "toggle",
+                                             "toggleGroup", "scrollList", "eventTrigger", "children", "use", "params"};
+
+bool builtInKey(std::string_view key) {
+    for (std::string_view k : kBuiltInKeys)
+        if (k == key) return true;
+    return false;
+}
+
+constexpr int kMaxTemplateDepth = 16;
+
+json mergeNode(const json& base, const json& over);
+
+// Children of a template and of the node that uses it: a child of the node named as one of
+// the template's is merged into it, in the template's place; the others follow.
+json mergeChildren(const json& base, const json& over) {
+    json out = base;
+    for (const json& child : over) {
+        bool merged = false;
+        if (child.is_object() && child.contains("name"))
+            for (json& mine : out)
+                if (mine.is_object() && mine.value("name", json()) == child["name"]) {
+                    mine = mergeNode(mine, child);
+                    merged = true;
+                    break;
+                }
+        if (!merged) out.push_back(child);
+    }
+    return out;
+}
+
+json mergeNode(const json& base, const json& over) {
+    if (!base.is_object() || !over.is_object()) return over;
+    json out = base;
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        auto mine = out.find(it.key());
+        if (mine == out.end()) {
+            out[it.key()] = it.value();
+        } else if (it.key() == "children" && mine->is_array() && it.value().is_array()) {
+            *mine = mergeChildren(*mine, it.value());
+        } else if (mine->is_object() && it.value().is_object()) {
+            *mine = mergeNode(*mine, it.value());
+        } else {
+            *mine = it.value();
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t at = s.find(sep, start);
+        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+// Writes a parameter's value where the template says: "Child/Grandchild.key.subkey", or
+// ".key" for the node itself.
+void setParam(json& node, const std::string& name, const std::string& path, const json& value, const std::string& where) {
+    size_t dot = path.find('.');
+    if (dot == std::string::npos || dot + 1 >= path.size()) fail(where, "parameter \"" + name + "\" has no key to set");
+    json* at = &node;
+    if (dot > 0)
+        for (const std::string& part : split(path.substr(0, dot), '/')) {
+            json* next = nullptr;
+            if (auto kids = at->find("children"); kids != at->end() && kids->is_array())
+                for (json& k : *kids)
+                    if (k.is_object() && k.value("name", json()) == part) next = &k;
+            if (!next) fail(where, "parameter \"" + name + "\" names no child \"" + part + "\"");
+            at = next;
+        }
+    for (const std::string& key : split(path.substr(dot + 1), '.')) {
+        if (at->is_null()) *at = json::object();  // a child whose own template fills in the rest
+        if (!at->is_object()) fail(where, "parameter \"" + name + "\" leads into a value that is not an object");
+        at = &(*at)[key];
+    }
+    *at = value;
+}
+
+// The node with its "use" (and its template's, and so on) expanded.
+json expandTemplates(const json& j, LayoutTemplates& templates, const std::string& where, int depth) {
+    if (!j.is_object() || !j.contains("use")) return j;
+    if (depth > kMaxTemplateDepth) fail(where, "templates used inside each other too deeply");
+    const json& use = j["use"];
+    if (!use.is_string()) fail(where + ".use", "expected a template name");
+    const std::string name = use.get<std::string>();
+    std::string text;
+    if (!templates.find(name, text))
+        fail(where + ".use", "no template \"" + name + "\"" +
+                                 (templates.names().empty() ? " (no templates are loaded)" : ""));
+    json base;
+    try {
+        base = expandTemplates(json::parse(text), templates, where + " (template " + name + ")", depth + 1);
+    } catch (const json::exception& e) {
+        fail(where + ".use", "template \"" + name + "\" is not valid JSON");
+    }
+    json own = j;
+    own.erase("use");
+    std::vector<std::pair<std::string, json>> values;
+    if (auto params = base.find("params"); params != base.end() && params->is_object())
+        for (auto it = params->begin(); it != params->end(); ++it) {
+            if (!it.value().is_string()) fail(where + ".use", "template \"" + name + "\" has a parameter that is not a path");
+            if (builtInKey(it.key()))
+                fail(where + ".use", "template \"" + name + "\" names a parameter \"" + it.key() + "\" as a key of nodes");
+            if (auto v = own.find(it.key()); v != own.end()) {
+                values.emplace_back(it.key(), *v);
+                own.erase(v);
+            }
+        }
+    json merged = mergeNode(base, own);
+    for (const auto& [key, value] : values)
+        setParam(merged, key, merged["params"][key].get<std::string>(), value, where);
+    return merged;
+}
 
 // Reads the layout twice with the same code: first only to check it (nothing is made), then
 // to build it. A layout that passes the check cannot fail half-way through the build.
@@ -200,13 +326,18 @@ public:
     }
 
 private:
-    std::unique_ptr<Node> parseTree(const json& j, Node* parent, int depth) {
+    std::unique_ptr<Node> parseTree(const json& source, Node* parent, int depth) {
         auto n = std::make_unique<Node>();
         n->parent = parent;
-        n->j = &j;
         std::string base = parent ? parent->where + "/" : "";
         if (depth > kMaxDepth) fail(base + "...", "nested too deeply");
-        if (!j.is_object()) fail(parent ? base + "(child)" : "root", "expected an object");
+        if (!source.is_object()) fail(parent ? base + "(child)" : "root", "expected an object");
+        std::string named = source.contains("name") && source["name"].is_string() ? source["name"].get<std::string>()
+                                                                                  : "(child)";
+        n->own = expandTemplates(source, LayoutTemplates::of(world_), base + named, 0);
+        n->own.erase("params");
+        n->j = &n->own;
+        const json& j = n->own;
         auto name = j.find("name");
         if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
             fail(parent ? base + "(child)" : "root", "\"name\" must be a non-empty string");
@@ -236,10 +367,15 @@ private:
     }
 
     // --- paths -------------------------------------------------------------------------
+    // A path from the root's children down; "./" starts it at the node being read instead.
     Node* findNode(const std::string& path) const {
         if (path == ".") return root_.get();
         Node* at = root_.get();
         size_t start = 0;
+        if (path.rfind("./", 0) == 0) {
+            at = current_;
+            start = 2;
+        }
         while (at && start <= path.size()) {
             size_t slash = path.find('/', start);
             std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
@@ -317,10 +453,12 @@ private:
     }
 
     void applyNode(Node& n) {
+        current_ = &n;
         Fields f(*n.j, n.where);
         f.get("name");
         f.get("children");
         f.boolean("active", true);
+        applyExtensions(f, n);
 
         RectTransform& rt = make<RectTransform>(n);
         if (const json* r = f.object("rect")) applyRect(Fields(*r, f.at("rect")), rt, n);
@@ -377,6 +515,18 @@ private:
         f.done();
     }
 
+    // Keys the game added: each is checked when checking and applied when building.
+    void applyExtensions(Fields& f, Node& n) {
+        const LayoutExtensions& ext = LayoutExtensions::of(world_);
+        for (auto it = n.j->begin(); it != n.j->end(); ++it) {
+            if (!ext.has(it.key())) continue;
+            f.get(it.key());
+            std::string error;
+            if (!ext.apply(it.key(), building_ ? n.object : nullptr, it.value().dump(), error))
+                fail(f.at(it.key()), error.empty() ? "not accepted" : error);
+        }
+    }
+
     void applyRect(Fields f, RectTransform& rt, Node& n) {
         if (f.boolean("stretch", false)) rt.stretchToParent();
         rt.anchorMin = f.vec2("anchorMin", rt.anchorMin);
@@ -405,7 +555,10 @@ private:
         Image& image = make<Image>(n);
         applyGraphic(f, image);
         image.setSprite(f.string("sprite", {}));
-        image.type = f.choice("type", Image::Type::Simple, {{"simple", Image::Type::Simple}, {"filled", Image::Type::Filled}});
+        image.type = f.choice("type", Image::Type::Simple,
+                              {{"simple", Image::Type::Simple}, {"filled", Image::Type::Filled}, {"sliced", Image::Type::Sliced}});
+        image.sliceBorder = sides(f, "border", image.sliceBorder);
+        image.sliceSize = sides(f, "borderSize", image.sliceSize);
         image.fillMethod = f.choice("fillMethod", Image::FillMethod::Horizontal,
                                     {{"horizontal", Image::FillMethod::Horizontal}, {"vertical", Image::FillMethod::Vertical}});
         image.fillOrigin = f.integer("fillOrigin", 0);
@@ -414,12 +567,30 @@ private:
         f.done();
     }
 
+    // One number for all four sides, or [left, bottom, right, top].
+    static std::array<float, 4> sides(Fields& f, const std::string& key, std::array<float, 4> fallback) {
+        const json* v = f.get(key);
+        if (!v) return fallback;
+        if (v->is_number()) {
+            float x = v->get<float>();
+            return {x, x, x, x};
+        }
+        if (!v->is_array() || v->size() != 4) fail(f.at(key), "expected a number or [left, bottom, right, top]");
+        std::array<float, 4> out{};
+        for (size_t i = 0; i < 4; ++i) {
+            if (!(*v)[i].is_number()) fail(f.at(key), "expected numbers");
+            out[i] = (*v)[i].get<float>();
+        }
+        return out;
+    }
+
     void applyText(Fields f, Node& n) {
         Text& t = make<Text>(n);
         applyGraphic(f, t);
         t.setText(f.string("text", {}));
         t.setFont(f.string("font", {}));
         t.setFontSize(f.number("fontSize", t.fontSize()));
+        t.setBestFit(f.boolean("fit", false));
         t.setAlignment(f.choice("alignment", TextAlign::UpperLeft,
                                 {{"upperLeft", TextAlign::UpperLeft},
                                  {"upperCenter", TextAlign::UpperCenter},
@@ -460,6 +631,14 @@ private:
             Node* target = &graphicReference(f, "targetGraphic");
             later([&s, target] { s.targetGraphic.reset(target->object->getComponent<Graphic>()); });
         }
+        if (f.has("focusGraphic")) {
+            Node* focus = &graphicReference(f, "focusGraphic");
+            later([&s, focus] {
+                s.focusGraphic.reset(focus->object->getComponent<Graphic>());
+                if (Graphic* g = s.focusGraphic.get()) g->setEnabled(s.isSelected());
+            });
+        }
+        s.tintChildren = f.boolean("tintChildren", false);
     }
 
     // A reference to an object of the layout, set once every object has its components.
@@ -541,6 +720,7 @@ private:
 
     World& world_;
     std::unique_ptr<Node> root_;
+    Node* current_ = nullptr;  // the node being read, for "./" paths
     bool building_ = false;
     std::vector<std::function<void()>> fixups_;
     std::vector<std::unique_ptr<Component>> scratch_;
@@ -569,6 +749,84 @@ GameObject* loadLayoutResource(World& world, std::string_view resourcePath, Tran
         return nullptr;
     }
     return loadLayout(world, *text, parent, resourcePath);
+}
+
+LayoutTemplates::LayoutTemplates() = default;
+LayoutTemplates::~LayoutTemplates() = default;
+
+LayoutTemplates& LayoutTemplates::of(World& world) {
+    if (auto* t = world.findService<LayoutTemplates>()) return *t;
+    auto& t = world.setService(std::make_unique<LayoutTemplates>());
+    if (world.resources().exists(kDefaultResource)) t.loadResource(world, kDefaultResource);
+    return t;
+}
+
+bool LayoutTemplates::load(std::string_view text, std::string_view source) {
+    try {
+        json j = json::parse(text);
+        auto list = j.find("templates");
+        if (!j.is_object() || list == j.end() || !list->is_object()) {
+            log::error("Layout templates {}: expected {{\"templates\": {{...}}}}", source);
+            return false;
+        }
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (!it.value().is_object()) {
+                log::error("Layout templates {}: template \"{}\" is not an object", source, it.key());
+                return false;
+            }
+        for (auto it = list->begin(); it != list->end(); ++it) templates_[it.key()] = it.value().dump();
+        return true;
+    } catch (const json::exception& e) {
+        log::error("Layout templates {}: not valid JSON: {}", source, e.what());
+    }
+    return false;
+}
+
+bool LayoutTemplates::loadResource(World& world, std::string_view resourcePath) {
+    auto text = world.resources().loadText(resourcePath);
+    if (!text) {
+        log::error("Layout templates {} not found", resourcePath);
+        return false;
+    }
+    return load(*text, resourcePath);
+}
+
+bool LayoutTemplates::has(std::string_view name) const { return templates_.find(name) != templates_.end(); }
+
+std::vector<std::string> LayoutTemplates::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, text] : templates_) out.push_back(name);
+    return out;
+}
+
+bool LayoutTemplates::find(std::string_view name, std::string& text) const {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) return false;
+    text = it->second;
+    return true;
+}
+
+LayoutExtensions& LayoutExtensions::of(World& world) { return world.service<LayoutExtensions>(); }
+
+bool LayoutExtensions::add(std::string key, Handler handler) {
+    if (builtInKey(key)) {
+        log::error("Layout key \"{}\" is the loader's own", key);
+        return false;
+    }
+    handlers_[std::move(key)] = std::move(handler);
+    return true;
+}
+
+bool LayoutExtensions::apply(std::string_view key, GameObject* object, const std::string& valueJson,
+                             std::string& error) const {
+    auto it = handlers_.find(key);
+    if (it == handlers_.end() || !it->second) return false;
+    try {
+        return it->second(object, valueJson, error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return false;
 }
 
 }  // namespace engine

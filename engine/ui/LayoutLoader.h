@@ -45,7 +45,32 @@
 //
 // Every node gets a RectTransform. Unknown keys, values of the wrong type and paths that lead
 // nowhere are errors: the loader logs one line naming the place and builds nothing.
+//
+// Further keys:
+//   "image": { ..., "type": "sliced", "border": 0.25 | [l, b, r, t], "borderSize": 16 | [l, b, r, t] }
+//            (see Image: the sprite's border as fractions of it, drawn at borderSize canvas units)
+//   "text": { ..., "fit": true }             shrinks the text until it fits (see Text)
+//   SELECTABLE: "focusGraphic": PATH          shown while the widget has the focus
+//               "tintChildren": true          the state tints every graphic below the widget
+//   PATH may start with "./": from the node that holds the key ("./Focus" is its child).
+//
+// Templates (the UI kit's widgets): "use": "button" builds the node from the template of that
+// name (LayoutTemplates) with the node's own keys laid over it: objects merge key by key,
+// other values replace the template's, and a child named as one of the template's children
+// merges into that child. A template may declare "params": { "label": "Label.text.text" }, short
+// keys of the node that set a value deep inside it ("Child/Grandchild.key.key"; ".key" is the
+// node itself), so that
+//   { "name": "Play", "use": "button", "label": "Play", "rect": { "sizeDelta": [400, 120] } }
+// is a whole button. A template may itself use another one.
+//
+// Extension keys: the game registers keys of its own (LayoutExtensions), such as the id of a
+// translated text; each is handed its value as JSON text, once to check and once to build.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -60,5 +85,46 @@ GameObject* loadLayout(World& world, std::string_view text, Transform* parent = 
                        std::string_view source = "layout");
 // The same for a content resource ("ui/layouts/main_menu").
 GameObject* loadLayoutResource(World& world, std::string_view resourcePath, Transform* parent = nullptr);
+
+// The templates layouts use, by name (a world service). On first use it reads the kit's
+// file, the resource kDefaultResource, when the content has one: { "templates": { "button":
+// NODE, ... } }.
+class LayoutTemplates {
+public:
+    static constexpr const char* kDefaultResource = "ui/kit";
+
+    LayoutTemplates();
+    ~LayoutTemplates();
+    static LayoutTemplates& of(World& world);
+
+    // Adds (or replaces) the templates of a text; false, after one error line naming `source`,
+    // when it is not such a text (nothing is added then).
+    bool load(std::string_view text, std::string_view source);
+    bool loadResource(World& world, std::string_view resourcePath);
+    bool has(std::string_view name) const;
+    std::vector<std::string> names() const;
+    // The template's JSON text; false when there is none of that name.
+    bool find(std::string_view name, std::string& text) const;
+
+private:
+    std::map<std::string, std::string, std::less<>> templates_;
+};
+
+// Keys of the game's own in layout nodes (a world service). A handler gets the object (nullptr
+// while the layout is only checked) and the key's value as JSON text; it answers false, with
+// `error` set, for a value it cannot take.
+class LayoutExtensions {
+public:
+    using Handler = std::function<bool(GameObject* object, const std::string& valueJson, std::string& error)>;
+
+    static LayoutExtensions& of(World& world);
+    // The built-in keys cannot be taken over.
+    bool add(std::string key, Handler handler);
+    bool has(std::string_view key) const { return handlers_.count(key) > 0; }
+    bool apply(std::string_view key, GameObject* object, const std::string& valueJson, std::string& error) const;
+
+private:
+    std::map<std::string, Handler, std::less<>> handlers_;
+};
 
 }  // namespace engine

@@ -36,18 +36,28 @@ Selectable::SelectionState Selectable::currentState() const {
 
 void Selectable::awake() {
     if (!targetGraphic) targetGraphic.reset(getComponent<Graphic>());
+    showFocus();
 }
 
-void Selectable::onEnable() { refreshTint(); }
+void Selectable::onEnable() {
+    refreshTint();
+    showFocus();
+}
 
 void Selectable::onDisable() {
     pointerDown_ = pointerInside_ = false;
     if (Graphic* g = targetGraphic.get()) g->setTint(Color::white());
+    if (tintChildren)
+        for (Graphic* c : gameObject().getComponentsInChildren<Graphic>(true)) c->setTint(Color::white());
+}
+
+void Selectable::showFocus() {
+    if (Graphic* f = focusGraphic.get()) f->setEnabled(selected_);
 }
 
 void Selectable::refreshTint() {
     Graphic* g = targetGraphic.get();
-    if (!g || transition != Transition::ColorTint) return;
+    if (transition != Transition::ColorTint || (!g && !tintChildren)) return;
     Color c = colors.normalColor;
     switch (currentState()) {
         case SelectionState::Normal: c = colors.normalColor; break;
@@ -56,7 +66,12 @@ void Selectable::refreshTint() {
         case SelectionState::Selected: c = colors.selectedColor; break;
         case SelectionState::Disabled: c = colors.disabledColor; break;
     }
-    g->setTint(c * colors.colorMultiplier);
+    c = c * colors.colorMultiplier;
+    if (g) g->setTint(c);
+    if (!tintChildren) return;
+    Graphic* focus = focusGraphic.get();
+    for (Graphic* child : gameObject().getComponentsInChildren<Graphic>(true))
+        if (child != g && child != focus) child->setTint(c);
 }
 
 bool Selectable::handlesPointer(PointerEventType type) const {
@@ -82,6 +97,7 @@ void Selectable::select() {
 void Selectable::setSelectedState(bool on) {
     selected_ = on;
     refreshTint();
+    showFocus();
 }
 
 }  // namespace engine

@@ -5,6 +5,11 @@
 // A selectable is interactable when its own flag is set and no canvas group above it says
 // otherwise. A non-interactable one still catches the pointer (nothing behind it is hit) but
 // ignores it.
+//
+// The state shows as a tint of the target graphic (and, with tintChildren, of every graphic
+// below the widget: its label and icon dim with it when it is disabled). While the widget has
+// the focus its focus graphic (a ring around it) is shown, so that a player on keys or a pad
+// always sees where the focus is.
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -34,6 +39,8 @@ public:
     ColorBlock colors;
     Navigation navigation = Navigation::Automatic;
     Ref<Graphic> targetGraphic;  // the graphic tinted; the object's own graphic by default
+    Ref<Graphic> focusGraphic;   // enabled only while this widget has the focus
+    bool tintChildren = false;
 
     bool interactable() const { return interactable_; }
     void setInteractable(bool on);
@@ -62,6 +69,7 @@ public:
     void refreshTint();
 
 private:
+    void showFocus();
     friend class EventSystem;
     void setSelectedState(bool on);
 

@@ -25,11 +25,21 @@ TEST(CommandLine, RejectsBadValues) {
         {{"--seconds", "abc"}, "--seconds"},
         {{"--bogus"}, "unknown option"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
+        {{"--scene", "Menu"}, "PreIntro Intro Loading PlayScene"},  // says which scenes exist
+        {{"--scene"}, "needs a scene name"},
     };
     for (const auto& c : cases) {
         auto cl = CommandLine::parse(c.args);
         EXPECT_NE(cl.error.find(c.fragment), std::string::npos) << c.args[0] << ": " << cl.error;
     }
+}
+
+TEST(CommandLine, TakesAStartSceneOfTheGameAndAUiScript) {
+    auto cl = CommandLine::parse({"--scene", "Loading", "--ui-script", "wait 3; key Escape"});
+    EXPECT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_EQ(cl.scene, "Loading");
+    EXPECT_EQ(cl.uiScript, "wait 3; key Escape");
+    EXPECT_NE(CommandLine::helpText().find("PreIntro, Intro, Loading, PlayScene"), std::string::npos);
 }
 
 TEST(CommandLine, CollectsSubcommands) {

@@ -46,7 +46,7 @@ TEST(GlWindowedRide, AShortOffscreenRideWritesAPictureOfItsLastFrame) {
     TempFolder data;
     const std::string shot = (data.path() / "shot.png").string();
     engine::log::ScopedCapture log(false);
-    WindowedRide ride = runWindowedRide(windowed(data, {"--autoplay", "--seed", "2", "--frames", "40", "--screenshot", shot}),
+    WindowedRide ride = runWindowedRide(windowed(data, {"--scene", "PlayScene", "--autoplay", "--seed", "2", "--frames", "40", "--screenshot", shot}),
                                         offscreen());
     if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
     ASSERT_EQ(ride.exitCode, 0) << ride.error;
@@ -110,7 +110,7 @@ TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
         heldStill = heldStill && played == playedWhenPaused;
         if (++pausedTurns == 5) push(SDL_WINDOWEVENT_FOCUS_GAINED);
     };
-    WindowedRide ride = runWindowedRide(windowed(data, {"--autoplay", "--frames", "30"}), o);
+    WindowedRide ride = runWindowedRide(windowed(data, {"--scene", "PlayScene", "--autoplay", "--frames", "30"}), o);
     if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
     ASSERT_EQ(ride.exitCode, 0) << ride.error;
     // The frame that read the lost focus still ran; then nothing until the focus came back.

@@ -62,7 +62,7 @@ TEST_F(LegacySaveTest, ALegacyFileConvertsOnceAndIsReplacedByTheNewFile) {
     EXPECT_EQ(r->magnetLevel, 3);
     EXPECT_TRUE(r->runningTuli);
     EXPECT_EQ(r->keys, 5);
-    EXPECT_EQ(r->getAchievementValue(AchievementManager::JUMP_DISTANCE), 2);
+    EXPECT_EQ(r->getAchievementValue(JUMP_DISTANCE), 2);
     // The slots come from the stream, not from a fresh draw.
     EXPECT_EQ(r->questProgress[0].index, 5);
     EXPECT_EQ(r->questProgress[1].index, 41);

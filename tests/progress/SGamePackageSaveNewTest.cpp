@@ -12,7 +12,7 @@
 
 namespace {
 
-using AL = AchievementManager::AchievementList;
+using AL = AchievementList;
 
 // Records the keys a visitor is shown, in order.
 struct KeyRecorder {

@@ -110,12 +110,12 @@ TEST_F(SaveFileTest, SavedValuesSurviveARestart) {
     auto* r = SGamePackageSaveNew::GetInstance();
     r->player_nuts = 777;
     r->addNewCarBought(3);
-    r->setAchievement(AchievementManager::TURN_180);
+    r->setAchievement(TURN_180);
     ASSERT_TRUE(SSaveLoad::save());
     r = restart();
     EXPECT_EQ(r->player_nuts, 777);
     EXPECT_EQ(r->cars, (std::vector<int>{3}));
-    EXPECT_EQ(r->getAchievementValue(AchievementManager::TURN_180), 1);
+    EXPECT_EQ(r->getAchievementValue(TURN_180), 1);
 }
 
 TEST_F(SaveFileTest, DamagedFilesAreSetAsideAndTheBackupOrDefaultsLoad) {

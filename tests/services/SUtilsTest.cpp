@@ -210,3 +210,45 @@ TEST_F(SUtilsTest, STranslationShowsItsElementInLowerCase) {
     EXPECT_EQ(title.text(), "Jouer");
     EXPECT_EQ(hidden.text(), "stale");
 }
+
+// --- device class and weighted pick ------------------------------------------------------
+
+TEST_F(SUtilsTest, DeviceClassComesFromTheScreenInDensityIndependentPixels) {
+    struct Case {
+        int width, height;
+        float dpi;
+        TypeDevice expected;
+    };
+    const Case cases[] = {
+        {1080, 1920, 480, TD_Smartphone},  // s = 3: 1080 < 2184 fails the first test, passes the second
+        {2560, 1600, 320, TD_Tablet},      // s = 2: 2560 >= 1456 and 1600 >= 180
+        {1280, 720, 0, TD_Tablet},         // no density reported
+        {900, 120, 480, TD_Tablet},        // too small for either: a tablet
+        {960, 150, 480, TD_Smartphone},    // exactly 320 x 50 at s = 3
+        {959, 150, 480, TD_Tablet},        // one pixel short
+    };
+    auto& device = world.service<engine::Device>();
+    for (const Case& c : cases) {
+        device.setScreenSize(c.width, c.height);
+        device.setDpi(c.dpi);
+        EXPECT_EQ(utils->getTypeDevice(), c.expected) << c.width << "x" << c.height << " at " << c.dpi;
+    }
+}
+
+TEST_F(SUtilsTest, WeightedPickFollowsTheWeights) {
+    EXPECT_EQ(utils->getRandomIndex({}), 0);
+    EXPECT_EQ(utils->getRandomIndex({0, 0, 0}), 0);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(utils->getRandomIndex({0, 5}), 1);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(utils->getRandomIndex({0, -3, 2}), 2);  // negative: never
+
+    std::map<int, int> seen;
+    constexpr int kDraws = 6000;
+    for (int i = 0; i < kDraws; ++i) ++seen[utils->getRandomIndex({1, 1})];
+    EXPECT_NEAR(seen[0], kDraws / 2, kDraws * 0.05);
+    EXPECT_NEAR(seen[1], kDraws / 2, kDraws * 0.05);
+
+    seen.clear();
+    for (int i = 0; i < kDraws; ++i) ++seen[utils->getRandomIndex({1, 2, 3})];
+    EXPECT_NEAR(seen[0], kDraws / 6, kDraws * 0.03);
+    EXPECT_NEAR(seen[2], kDraws / 2, kDraws * 0.03);
+}

@@ -11,7 +11,6 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/QueueInputSource.h"
 #include "engine/platform/Device.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine::sdl {
 
@@ -41,9 +40,17 @@ std::optional<KeyCode> keyOf(const std::string& name) {
     return std::nullopt;
 }
 
-// A controller's press counts as a touch in the middle of the screen; a finger id no real
-// screen reports keeps it apart from the fingers.
-constexpr int kControllerFinger = 1 << 20;
+// The pad's buttons that work the menus, as the keys that do the same there: the d-pad moves
+// the focus, A presses (and, as a touch, still jumps in the ride), B goes back.
+std::optional<KeyCode> padKey(const std::string& button) {
+    if (button == "dpup") return KeyCode::UpArrow;
+    if (button == "dpdown") return KeyCode::DownArrow;
+    if (button == "dpleft") return KeyCode::LeftArrow;
+    if (button == "dpright") return KeyCode::RightArrow;
+    if (button == "a") return KeyCode::Return;
+    if (button == "b") return KeyCode::Escape;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -51,12 +58,10 @@ void SdlInputBridge::beforeFrame() {
     World& world = World::current();
     const float height = static_cast<float>(world.service<Device>().screenHeight());
     const float width = static_cast<float>(world.service<Device>().screenWidth());
-    EventSystem& ui = EventSystem::ensure(world);
     auto up = [height](float x, float y) { return Vector2{x, height - y}; };
     for (const sdl::InputEvent& e : pump_->input().drain()) {
         using T = sdl::InputEvent::Type;
-        const Vector2 screen{e.x, e.y};
-        const int finger = static_cast<int>(e.fingerId & 0xFFFFF);
+            const int finger = static_cast<int>(e.fingerId & 0xFFFFF);
         switch (e.type) {
             case T::KeyDown:
                 if (e.repeat) break;
@@ -67,27 +72,27 @@ void SdlInputBridge::beforeFrame() {
                 break;
             case T::MouseDown:
                 queue_->push({InputEventType::MouseDown, e.mouseButton - 1, up(e.x, e.y), {}, {}});
-                if (e.mouseButton == 1) ui.pointerDown(-1, screen);
                 break;
             case T::MouseMove:
                 queue_->push({InputEventType::MouseMove, 0, up(e.x, e.y), {}, {}});
-                ui.pointerMove(-1, screen);
                 break;
             case T::MouseUp:
                 queue_->push({InputEventType::MouseUp, e.mouseButton - 1, up(e.x, e.y), {}, {}});
-                if (e.mouseButton == 1) ui.pointerUp(-1, screen);
                 break;
             case T::FingerDown:
                 queue_->push(engine::InputEvent::touchDown(finger, up(e.x, e.y)));
-                ui.pointerDown(finger, screen);
                 break;
             case T::FingerMove:
                 queue_->push(engine::InputEvent::touchMove(finger, up(e.x, e.y)));
-                ui.pointerMove(finger, screen);
                 break;
             case T::FingerUp:
                 queue_->push(engine::InputEvent::touchUp(finger, up(e.x, e.y)));
-                ui.pointerUp(finger, screen);
+                break;
+            case T::ButtonDown:
+                if (auto k = padKey(e.button)) queue_->push(engine::InputEvent::keyDown(*k));
+                break;
+            case T::ButtonUp:
+                if (auto k = padKey(e.button)) queue_->push(engine::InputEvent::keyUp(*k));
                 break;
             case T::Press:
                 queue_->push(engine::InputEvent::touchDown(kControllerFinger, {width / 2, height / 2}));

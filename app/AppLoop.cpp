@@ -1,0 +1,342 @@
+#include "app/AppLoop.h"
+
+#include <algorithm>
+#include <ctime>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/RideOverlay.h"
+#include "app/Run.h"
+#include "app/ScreenBot.h"
+#include "app/UiInputRouter.h"
+#include "app/UiScript.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/headless/NullRenderer.h"
+#include "engine/backend/openal/OpenALAudioDevice.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlInputBridge.h"
+#include "engine/core/Log.h"
+#include "engine/input/QueueInputSource.h"
+#include "engine/input/RecordingInputSource.h"
+#include "engine/input/ReplayInputSource.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/World.h"
+#include "scenes/PlaySceneStats.h"
+#include "scenes/SceneRegistry.h"
+#include "services/PreIntro.h"
+#include "services/SScenesManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFixedFrameSeconds = 1.0 / 60;
+// A frame that took longer (a stall, a dragged window) counts as this much game time.
+constexpr double kLongestFrameSeconds = 0.1;
+// A caught ride stays in view this long before the stack returns to the menu.
+constexpr double kMenuAfterCatchSeconds = 3;
+constexpr long kFramesPerMinute = 60 * 60;
+// Without a limit: a run with the bot lasts five minutes at most, one without input 600 frames.
+constexpr long kBotFrames = 5 * 60 * 60;
+constexpr long kIdleFrames = 600;
+constexpr const char* kRideScene = "PlayScene";
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The stack as a player who reached `scene` from the launch has it, so that going back from
+// a run started anywhere leads where it would have led.
+void arrangeStack(const std::string& scene) {
+    SScenesManager* scenes = SScenesManager::GetInstance();
+    if (scene == kLaunchSceneName) return;
+    std::vector<std::string> stack = {SScenesManager::kBottomMarker, std::string(kLaunchSceneName), "Intro"};
+    if (scene == kRideScene) {
+        stack.emplace_back("Loading");
+        stack.emplace_back(kRideScene);
+    } else if (scene != "Intro") {
+        stack.push_back(scene);
+    }
+    scenes->m_ListScene = stack;
+    scenes->m_Count = static_cast<int>(stack.size()) - 1;
+}
+
+// Sets up what every first scene expects and shows it. The launch scene makes the services
+// itself; any other first scene gets them made here the same way.
+void enterFirstScene(engine::World& world, const std::string& scene) {
+    registerGameScenes(world);
+    if (scene != kLaunchSceneName) PreIntro::startServices();
+    arrangeStack(scene);
+    world.loadScene(scene);
+}
+
+// The overlay lives outside the scenes, so that every ride keeps it.
+void addOverlay(engine::World& world) {
+    auto& go = world.createObject("RideOverlay");
+    world.dontDestroyOnLoad(go);
+    go.addComponent<RideOverlay>();
+}
+
+bool caught() {
+    PlaySceneStats* stats = PlaySceneStats::instance();
+    return stats && stats->aliensCaught();
+}
+
+}  // namespace
+
+std::string startSceneFor(const CommandLine& cl, bool window) {
+    if (!cl.scene.empty()) return cl.scene;
+    return window ? windowStartScene() : headlessStartScene();
+}
+
+AppRun runApp(const CommandLine& cl, const AppOptions& options) {
+    AppRun run;
+    engine::World world;
+    if (!configureWorld(world, cl)) {
+        run.exitCode = 2;
+        run.error = "cannot set up the world";
+        return run;
+    }
+    const std::string start = options.startScene.empty() ? startSceneFor(cl, options.window) : options.startScene;
+
+    std::optional<UiScript> script;
+    if (!cl.uiScript.empty()) {
+        script = UiScript::load(cl.uiScript, run.error);
+        if (!script) {
+            run.exitCode = 2;
+            return run;
+        }
+    }
+
+    // Every scene entered, as it is entered (the first one too).
+    Summary& s = run.summary;
+    std::optional<ScreenBot> bot;
+    int rides = 0;
+    bool catchSeen = false;
+    double menuAt = -1;
+    std::optional<Summary> lastRide;
+    world.sceneLoaded.add([&](const std::string& name) {
+        s.scenes.push_back(name);
+        if (bot) bot->entered(name);
+        if (name == kRideScene) ++rides;
+        catchSeen = false;
+        menuAt = -1;
+    });
+
+    // --- the back ends and the first scene ---------------------------------------------
+    std::optional<engine::sdl::SdlBackend> sdl;
+    std::optional<RideInput> input;
+    std::string setupError;
+    if (!options.window) {
+        if (auto in = prepareRide(world, cl, engine::AudioSystem::silentDevice(world), setupError)) input.emplace(std::move(*in));
+        if (!input) {
+            run.exitCode = 2;
+            run.error = setupError;
+            return run;
+        }
+        world.addSystem(std::make_unique<engine::NullRenderer>(world));
+    } else {
+        engine::sdl::WindowOptions wo;
+        wo.title = "Kipu";
+        wo.width = cl.windowWidth;
+        wo.height = cl.windowHeight;
+        wo.fullscreen = cl.fullscreen;
+        wo.offscreen = options.offscreen;
+        std::string why;
+        // Sound, save and input, set up without the window.
+        auto setUp = [&]() -> std::optional<RideInput> {
+            std::shared_ptr<engine::AudioDevice> sound;
+            if (options.sound) sound = engine::OpenALAudioDevice::openPlayback();
+            if (!sound) sound = engine::AudioSystem::silentDevice(world);  // no sound card: silence
+            return prepareRide(world, cl, std::move(sound), setupError);
+        };
+        if (wo.fullscreen) {
+            // Its size is known only once it is open, and the scene is laid out for it.
+            if (auto parts = engine::sdl::openSdlBackend(world, wo, why)) {
+                sdl = engine::sdl::installSdlBackend(world, std::move(*parts));
+                if (auto in = setUp()) input.emplace(std::move(*in));
+            }
+        } else {
+            // Opening the window and its GL context and setting up the world each take tens of
+            // milliseconds and need nothing of each other: the world is set up on a thread of
+            // its own meanwhile, for the size asked (the event pump sets the drawable's own size
+            // once installed). Nothing here touches the world until that thread is done.
+            world.service<engine::Device>().setScreenSize(wo.width, wo.height);
+            std::future<std::optional<RideInput>> setup = std::async(std::launch::async, setUp);
+            std::optional<engine::sdl::SdlBackendParts> parts = engine::sdl::openSdlBackend(world, wo, why);
+            if (auto in = setup.get()) input.emplace(std::move(*in));
+            if (parts) sdl = engine::sdl::installSdlBackend(world, std::move(*parts));
+        }
+        if (!sdl) {
+            run.error = why;
+            return run;
+        }
+        run.windowMade = true;
+        if (!input) {
+            run.exitCode = 2;
+            run.error = setupError;
+            return run;
+        }
+        addOverlay(world);
+        // A replay plays alone; otherwise the person at the window plays, beside the bot if asked.
+        if (input->queue) world.addSystem(std::make_unique<engine::sdl::SdlInputBridge>(*sdl->events, *input->queue));
+    }
+    world.addSystem(std::make_unique<UiInputRouter>());
+    engine::QueueInputSource* queue = input->queue;
+    engine::RecordingInputSource* recorder = input->recorder;
+    const bool rideAlone = start == kRideScene;
+    if (cl.autoplay && cl.replay.empty()) {
+        auto& device = world.service<engine::Device>();
+        bot.emplace(cl.seed,
+                    engine::Vector2(static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())),
+                    !rideAlone);
+    }
+    enterFirstScene(world, start);
+    SScenesManager* scenes = SScenesManager::GetInstance();
+
+    // --- the clock and the limits ------------------------------------------------------
+    // A window nobody sees runs on game time alone; one a person watches runs on the clock.
+    const bool realTime = sdl && !options.offscreen && sdl->window->driver() != "offscreen";
+    // The limits (none when negative): frames, or seconds of real time (of game time when the
+    // frames are not real-time). Plain values: GCC 12 misjudges optionals in this loop.
+    long frameLimit = cl.frames ? *cl.frames : -1;
+    double secondsLimit = -1;
+    if (cl.seconds && realTime) secondsLimit = *cl.seconds;
+    else if (cl.seconds && !cl.frames) frameLimit = static_cast<long>(*cl.seconds / kFixedFrameSeconds + 0.5);
+    if (!realTime && frameLimit < 0) {
+        if (input->replay && input->replay->recordedFrames()) frameLimit = *input->replay->recordedFrames();
+        else frameLimit = bot ? kBotFrames : kIdleFrames;
+    }
+    const bool endless = frameLimit < 0 && secondsLimit < 0;
+    // A ride on its own with a limit ends at the catch (or starts the next with --keep-riding);
+    // everything else goes back to the menu after it.
+    const bool catchEndsRun = rideAlone && !endless;
+
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point last = begin, nextFrame = begin, firstFrameEnd = begin;
+    bool drawnOnce = false, screenshotAsked = false;
+    double sumFrameMs = 0, sumCpuMs = 0;
+    long played = 0, timed = 0;
+
+    while (true) {
+        if (frameLimit >= 0 && played >= frameLimit) break;
+        if (sdl && sdl->events->quitRequested()) break;
+        if (scenes->quitRequested()) break;
+        if (options.onLoop) options.onLoop(played, sdl && sdl->events->paused());
+        if (sdl && sdl->events->paused()) {
+            // The window is away (focus lost, minimised): the game waits for it, so that the
+            // aliens do not catch a cart nobody watches. Only the window's events are read.
+            sdl->events->beforeFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            last = nextFrame = Clock::now();
+            continue;
+        }
+        Clock::time_point now = Clock::now();
+        double dt = realTime ? std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestFrameSeconds)
+                             : kFixedFrameSeconds;
+        last = now;
+        const double elapsed = world.timeState().unscaledTime;
+        if (secondsLimit >= 0 && elapsed >= secondsLimit) break;
+        // The frame known to be the last one is the one pictured.
+        bool lastPlanned = (frameLimit >= 0 && played + 1 >= frameLimit) ||
+                           (secondsLimit >= 0 && elapsed + dt >= secondsLimit);
+        if (sdl && lastPlanned && !cl.screenshot.empty() && !screenshotAsked) {
+            sdl->renderer->capture(cl.screenshot);
+            screenshotAsked = true;
+        }
+
+        if (queue && script) script->step(world, *queue);
+        if (queue && bot) bot->step(world, *queue);
+        Clock::time_point frameStart = Clock::now();
+        double cpuStart = sdl ? processCpuMs() : 0;
+        world.frame(static_cast<float>(dt));
+        Clock::time_point frameEnd = Clock::now();
+        ++played;
+        if (sdl) {
+            if (!drawnOnce) {
+                drawnOnce = true;
+                firstFrameEnd = frameEnd;  // the first frame also loads what the scene first shows
+            } else {
+                sumFrameMs += msBetween(frameStart, frameEnd);
+                sumCpuMs += processCpuMs() - cpuStart;
+                ++timed;
+            }
+        }
+        if (!realTime && played % kFramesPerMinute == 0) s.sample(world, static_cast<int>(played / kFramesPerMinute));
+
+        // The end of a ride: the aliens have the cart.
+        if (!catchSeen && caught()) {
+            catchSeen = true;
+            if (catchEndsRun && !cl.keepRiding) break;
+            if (catchEndsRun) {
+                world.loadScene(kRideScene);
+            } else {
+                lastRide.emplace();
+                lastRide->observe(world);
+                menuAt = world.timeState().unscaledTime + kMenuAfterCatchSeconds;
+            }
+        }
+        // Until the run's end has a screen of its own, a caught ride goes back to the menu.
+        if (menuAt >= 0 && world.timeState().unscaledTime >= menuAt) {
+            menuAt = -1;
+            engine::log::info("the aliens caught the cart: back to the menu");
+            scenes->PushScene(SN_INTRO);
+        }
+
+        if (realTime) {
+            // Vertical sync is off: the game keeps to its own frame rate.
+            int fps = std::max(1, engine::Time::targetFrameRate());
+            nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            Clock::time_point after = Clock::now();
+            if (nextFrame < after) nextFrame = after;  // behind: no catching up in a burst
+            else std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    if (recorder) recorder->finish();
+
+    s.seed = cl.seed;
+    s.input = bot ? "bot" : !cl.replay.empty() ? "replay" : sdl ? "window" : "none";
+    s.frames = played;
+    s.simulatedSeconds = sdl ? world.timeState().unscaledTime : static_cast<double>(played) * kFixedFrameSeconds;
+    s.wallSeconds = wall;
+    s.ratio = wall > 0 ? s.simulatedSeconds / wall : 0;
+    s.rides = rides;
+    s.observe(world);
+    // A run that ended away from a ride reports the last ride it played.
+    if (!PlaySceneStats::instance() && lastRide) s.keepRideOf(*lastRide);
+
+    if (sdl) {
+        Summary::Drawing d;
+        d.framesDrawn = sdl->renderer->stats().frames;
+        d.framesPerWallSecond = wall > 0 ? static_cast<double>(d.framesDrawn) / wall : 0;
+        d.firstFrameMs = drawnOnce ? msBetween(options.processStart, firstFrameEnd) : 0;
+        d.frameMsMean = timed ? sumFrameMs / static_cast<double>(timed) : 0;
+        d.frameCpuMsMean = timed ? sumCpuMs / static_cast<double>(timed) : 0;
+        d.pauses = sdl->events->pauses();
+        d.fullscreenToggles = sdl->events->fullscreenToggles();
+        s.drawing = d;
+        if (!cl.screenshot.empty()) {
+            // The run ended on a frame nobody knew would be the last: draw it once more, unchanged.
+            if (!screenshotAsked) {
+                sdl->renderer->capture(cl.screenshot);
+                world.frame(0);
+            }
+            run.screenshotWritten = sdl->renderer->capturesWritten() > 0;
+            if (!run.screenshotWritten) {
+                run.exitCode = 1;
+                run.error = "the screenshot was not written to " + cl.screenshot;
+            }
+        }
+    }
+    return run;
+}
