@@ -286,12 +286,17 @@ void MovementCar::startInvencibilityPowerSpeed(DataGame::powerUpType type) {
         return;
     }
     const float seconds = dataGame ? dataGame->AddPowerUpOfType(type, 0) : 0.0f;
+    // The turbo's engine loop plays only for a turbo that runs: one of no time is never
+    // stopped, and its loop would drone on for the rest of the ride.
+    if (seconds <= 0) {
+        if (auto* player = soundCarSelect.get(); player && !player->isPlaying() && !player->isPaused()) player->play();
+        return;
+    }
     if (auto* player = soundCarSelect.get()) {
         if (player->isPlaying()) player->stop();
         player->setClip(AudioCarritoTurbo);
         player->play();
     }
-    if (seconds <= 0) return;
     changeAliensMaxVelocity(10);
     if (auto* flames = Thrusters.get()) flames->setActive(true);
     activeSpeedParticlesAndBreakObstacles(true);
