@@ -236,10 +236,15 @@ OpenALAudioDevice::~OpenALAudioDevice() = default;
 
 std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::openPlayback() {
     quietLibrary();
-    if (!std::getenv("ALSOFT_DRIVERS")) {
-        const std::string drivers = outputDrivers();
+    // Without sound the game still plays, so these say why at warning level: a player who
+    // hears nothing then finds one line telling them so, even when the log is quiet.
+    const char* asked = std::getenv("ALSOFT_DRIVERS");
+    std::string drivers = asked ? asked : "";
+    if (!asked) {
+        drivers = outputDrivers();
         if (drivers.empty()) {
-            log::info("No sound output on this machine: the game is silent");
+            log::warning("No sound output found (no PulseAudio server, no ALSA playback device, no /dev/dsp): "
+                         "the game is silent");
             return nullptr;
         }
         ::setenv("ALSOFT_DRIVERS", drivers.c_str(), 0);
@@ -247,12 +252,15 @@ std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::openPlayback() {
     auto state = std::make_shared<DeviceState>();
     state->device = alcOpenDevice(nullptr);
     if (!state->device) {
-        log::info("The sound output could not be opened: the game is silent");
+        log::warning("The sound output could not be opened through {} (OpenAL error {:#x}): the game is silent",
+                     drivers.empty() ? std::string("OpenAL's default driver") : drivers,
+                     static_cast<unsigned>(alcGetError(nullptr)));
         return nullptr;
     }
     state->context = alcCreateContext(state->device, nullptr);
     if (!state->context) {
-        log::warning("No OpenAL context on the sound output: the game is silent");
+        log::warning("The sound output opened but refused a mixing context (OpenAL error {:#x}): the game is silent",
+                     static_cast<unsigned>(alcGetError(state->device)));
         return nullptr;
     }
     ALCint frequency = 0;
