@@ -211,7 +211,17 @@ bool MovementCar::dispatchInput() {
         rotationCarX = false;
         if (dataGame) speedRotationY = dataGame->speedBackRotationY();
     }
+    keyPoses();
     return true;
+}
+
+// A stroke key does what a swipe in the air does: where a swipe could strike a pose (in the
+// air, not stalled) the pose is struck at once.
+void MovementCar::keyPoses() {
+    static constexpr const char* kStrokes[4] = {"PoseUp", "PoseDown", "PoseLeft", "PoseRight"};
+    if (touchObjects || isGameOver || hitDistance_ <= distanceFloor) return;
+    for (int stroke = 0; stroke < 4; ++stroke)
+        if (engine::Input::getButtonDown(kStrokes[stroke])) strikePose(stroke);
 }
 
 void MovementCar::takeOff() {

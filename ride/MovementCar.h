@@ -209,6 +209,10 @@ private:
     bool dispatchInput();
     void takeOff();
     void airPress(const engine::Touch* touch);
+    // Poses struck by the stroke keys (arrows, W A S D, a pad's d-pad).
+    void keyPoses();
+    // Strikes pose 0-3 (up, down, left, right) as a swipe does, with its achievement states.
+    void strikePose(int pose);
     void launchFromRamp();
     // Ground helpers.
     void stickingCar();

@@ -92,6 +92,13 @@ void MovementCar::checkPoseLaunchAnimation() {
         typePose = dy > 0 ? 1 : 0;
     }
 
+    strikePose(typePose);
+}
+
+void MovementCar::strikePose(int pose) {
+    Achieve* achieve = Achieve::GetInstance();
+    for (const char* state : kPoseStates) achieve->deactiveState(state);
+    typePose = pose;
     if (auto* riders = animatorCharacteres.get()) riders->setPose(typePose);
     achieve->activeState("anyPose");
     achieve->activeState("pose" + std::to_string(typePose));
