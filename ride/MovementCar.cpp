@@ -388,3 +388,7 @@ bool MovementCar::hitTagged(const char* tag) const {
 void MovementCar::combo(ComboEnum c) {
     if (auto* manager = comboManager.get()) manager->setCombo(c);
 }
+
+void MovementCar::cue(RideCues::Cue c) {
+    if (RideCues* shown = cues.get()) shown->play(c);
+}

@@ -203,7 +203,9 @@ void MovementCar::checkInvencibilityAndSpeed() {
     const float spun = currentRotationCarY;
     if (a < 40 || a > 300 || (a > 130 && a < 210)) {
         // Straight, facing front or back.
-        combo(spun < 40 || spun > 160 ? ComboEnum::CE_CAR_LAND_GOOD : ComboEnum::CE_CAR_LAND_BAD);
+        const bool good = spun < 40 || spun > 160;
+        combo(good ? ComboEnum::CE_CAR_LAND_GOOD : ComboEnum::CE_CAR_LAND_BAD);
+        if (!good) cue(RideCues::Cue::BadLanding);
         if (spun > 320) startInvencibilityPowerSpeed(DataGame::PT_TURBO_INVENCIBILITY_TURNCAR);
     } else if ((a > 60 && a < 90) || (a > 220 && a < 290)) {
         // Sideways: a rider falls out, or the cart stalls.
@@ -211,12 +213,16 @@ void MovementCar::checkInvencibilityAndSpeed() {
             if (auto* riders = animatorCharacteres.get()) riders->removeCharacterInCar();
             playFX(TS_BADJUMP_POSITION);
             collisionObstacles = true;
+            cue(RideCues::Cue::SidewaysLanding);
             animationOutCar();
             invoke("acelerateCar", 1);
+        } else {
+            cue(RideCues::Cue::BadLanding);
         }
         combo(ComboEnum::CE_CAR_LAND_BAD);
     } else {
         combo(carInRope ? ComboEnum::CE_CAR_LAND_GOOD : ComboEnum::CE_CAR_LAND_BAD);
+        if (!carInRope) cue(RideCues::Cue::BadLanding);
     }
 
     Achieve* achieve = Achieve::GetInstance();

@@ -22,6 +22,8 @@
 #include "ride/MovementAliens.h"
 #include "ride/MovementCamera.h"
 #include "ride/MovementCar.h"
+#include "ride/ParticaleAnimator.h"
+#include "ride/RideCues.h"
 #include "ride/TerrainDisplayer.h"
 #include "scenes/CartShadow.h"
 #include "scenes/PlaySceneParts.h"
@@ -53,6 +55,24 @@ GameObject* cartModel(PlaySceneBuild& b, GameObject& body) {
     std::size_t chosen = static_cast<std::size_t>(permanentVariables::GetInstance()->getChooseCar());
     if (chosen >= models.size()) chosen = 0;
     return engine::ModelBuilder::of(b.world).load(models[chosen], &body.transform());
+}
+
+// The knocks the player sees and feels: a burst of stars at the cart, dizzy stars over it while
+// it is stalled (playing on in real time, like the pause that may follow), the camera's jolt
+// and the cart's model rocking.
+RideCues& cues(PlaySceneBuild& b, GameObject& body, GameObject* model) {
+    auto& c = body.addComponent<RideCues>();
+    c.loadContentFromResource();
+    c.cameraShake = b.cameraShake;
+    if (model) c.model = model->transform();
+    c.starBurst = effect(b, body, "ImpactStars");
+    GameObject& dizzy = b.world.createObject("DizzyStars", &body.transform());
+    auto& stars = dizzy.addComponent<engine::ParticleSystem>();
+    dressEffect(b, stars);
+    dizzy.addComponent<ParticaleAnimator>().particle = stars;
+    dizzy.setActive(false);
+    c.dizzy = dizzy;
+    return c;
 }
 
 }  // namespace
@@ -145,6 +165,7 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     car.containerCamera = b.chaseCamera;
     car.terrain = b.track;
     car.aliensAnimation = b.aliens;
+    car.cues = cues(b, body, model);
 
     buildPlayRiders(b, body, riders);
 
