@@ -21,7 +21,9 @@
 #include "ride/AnimatorCharacteres.h"
 #include "ride/MovementAliens.h"
 #include "ride/MovementCamera.h"
+#include "ride/Detector.h"
 #include "ride/MovementCar.h"
+#include "ride/ParticlesFloor.h"
 #include "ride/ParticaleAnimator.h"
 #include "ride/RideCues.h"
 #include "ride/TerrainDisplayer.h"
@@ -129,6 +131,7 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     auto& reach = magnet.addComponent<engine::SphereCollider>();
     reach.isTrigger = true;
     reach.radius = c.magnetCatchRadius;
+    magnet.addComponent<Detector>();
 
     auto& car = ordered(body.addComponent<MovementCar>(), b.values, "MovementCar");
     // Front-left, back-left, front-right, back-right, as kWheelNames.
@@ -150,6 +153,7 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     car.carTransForm = body.transform();
     car.containerWheelColliders = container.transform();
     car.particles = effect(b, body, "Dust");
+    car.particles->gameObject().addComponent<ParticlesFloor>();  // it rises from the ground
     car.particlesRope = effect(b, body, "Sparks");
     car.particlesRope_2 = effect(b, body, "Sparks2");
     car.particleMagnet = effect(b, body, "MagnetSparkle");
