@@ -3,7 +3,7 @@
 // a stall and a drive into mud each jolt the camera, rock the cart's model, burst stars from
 // the cart and, where the ride makes no sound of its own for it, play one. While the cart is
 // stalled, dizzy stars circle over it. The cart (on the same object) calls play() at the
-// moment it happens; how strong each cue is, is content (content/actors/cues.json).
+// moment it happens; how strong each cue is, is content (content/effects/cues.json).
 #include <array>
 #include <string_view>
 
@@ -51,7 +51,7 @@ public:
     void start() override;
     void update() override;
 
-    static constexpr const char* kContentResource = "actors/cues";
+    static constexpr const char* kContentResource = "effects/cues";
     bool loadContent(std::string_view text);
     bool loadContentFromResource(std::string_view path = kContentResource);
 
