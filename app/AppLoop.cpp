@@ -12,6 +12,7 @@
 #include "app/ScreenBot.h"
 #include "app/UiInputRouter.h"
 #include "app/UiScript.h"
+#include "app/WindowIcon.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/headless/NullRenderer.h"
 #include "engine/backend/openal/OpenALAudioDevice.h"
@@ -22,10 +23,14 @@
 #include "engine/input/RecordingInputSource.h"
 #include "engine/input/ReplayInputSource.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/WallClock.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
+#include "services/LocalAdSdk.h"
+#include "services/SProfilerManager.h"
+#include "services/Take_Screenshot.h"
 #include "services/PreIntro.h"
 #include "services/SScenesManager.h"
 
@@ -147,6 +152,7 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     } else {
         engine::sdl::WindowOptions wo;
         wo.title = "Kipu";
+        wo.icon = gameWindowIcon(world);
         wo.width = cl.windowWidth;
         wo.height = cl.windowHeight;
         wo.fullscreen = cl.fullscreen;
@@ -200,12 +206,22 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
                     engine::Vector2(static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())),
                     !rideAlone);
     }
+    if (cl.noVideo) LocalAdSdk::of().setVideosEnabled(false);
     enterFirstScene(world, start);
     SScenesManager* scenes = SScenesManager::GetInstance();
+    if (cl.profile) SProfilerManager::GetInstance()->setEnable(true);
+    if (cl.dev) Take_Screenshot::GetInstance()->controlable = true;
 
     // --- the clock and the limits ------------------------------------------------------
     // A window nobody sees runs on game time alone; one a person watches runs on the clock.
     const bool realTime = sdl && !options.offscreen && sdl->window->driver() != "offscreen";
+    if (!realTime) {
+        // Off the clock the chests wait on the game's own time: thirty simulated minutes are
+        // thirty minutes of a chest's wait.
+        const engine::DateTime startedAt = engine::DateTime::now();
+        world.service<engine::WallClock>().follow(
+            [&world, startedAt] { return startedAt.addSeconds(world.timeState().unscaledTime); });
+    }
     // The limits (none when negative): frames, or seconds of real time (of game time when the
     // frames are not real-time). Plain values: GCC 12 misjudges optionals in this loop.
     long frameLimit = cl.frames ? *cl.frames : -1;

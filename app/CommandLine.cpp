@@ -47,6 +47,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         else if (a == "--dev") cl.dev = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--keep-riding") cl.keepRiding = true;
+        else if (a == "--no-video") cl.noVideo = true;
+        else if (a == "--profile") cl.profile = true;
         else if (a == "--seed") {
             std::string v = value("a number");
             if (!v.empty() && !parseNumber(v, cl.seed)) fail("--seed needs a non-negative integer, got '" + v + "'");
@@ -152,6 +154,9 @@ std::string CommandLine::helpText() {
            "                       (wait N frames, key NAME, press PATH, tap X Y in pixels from the top-left)\n"
            "  --window WxH         window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
+           "  --no-video           no rewarded videos: their buttons stay hidden or disabled\n"
+           "  --profile            the profiler's overlay from the start (F3 toggles it) and its log,\n"
+           "                       logProfiler.txt in the data folder\n"
            "  --version            print the version and exit\n"
            "  --help               print this help and exit\n"
            "\n"

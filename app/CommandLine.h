@@ -14,6 +14,8 @@ struct CommandLine {
     bool dev = false;
     bool fullscreen = false;
     bool keepRiding = false;  // headless: a new ride after each catch, until the limit
+    bool noVideo = false;     // no rewarded videos on offer
+    bool profile = false;     // the profiler's overlay and log from the start
     std::uint64_t seed = 0;   // --seed, else drawn from the clock
     bool seedGiven = false;
     std::optional<long> frames;

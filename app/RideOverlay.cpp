@@ -7,12 +7,18 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ImmediateGui.h"
+#include "progress/Translation.h"
 #include "scenes/PlaySceneStats.h"
+#include "services/UIKit.h"
 
 std::string RideOverlay::text(int metres, int nuts, int aliensBehind, bool caught) {
-    std::string out = fmt::format("{} m\n{} nuts", metres, nuts);
-    if (caught) out += "\ncaught by the aliens";
-    else if (aliensBehind >= 0) out += fmt::format("\naliens {} m behind", aliensBehind);
+    // In the player's language, looked up each time so that a change shows at once.
+    const Translation& t = *Translation::GetInstance();
+    std::string out = fmt::format("{}\n{}", UIKit::format(t.getString("ride_metres"), {std::to_string(metres)}),
+                                  UIKit::format(t.getString("ride_nuts"), {std::to_string(nuts)}));
+    if (caught) out = fmt::format("{}\n{}", out, t.getString("ride_caught"));
+    else if (aliensBehind >= 0)
+        out = fmt::format("{}\n{}", out, UIKit::format(t.getString("ride_aliens_behind"), {std::to_string(aliensBehind)}));
     return out;
 }
 

@@ -12,7 +12,7 @@ class RideOverlay : public engine::Behaviour {
 public:
     void onGUI() override;
     // What the overlay shows for a distance, a nut count and the aliens' distance from the
-    // cart (negative: no aliens in the ride).
+    // cart (negative: no aliens in the ride), in the player's language.
     static std::string text(int metres, int nuts, int aliensBehind = -1, bool caught = false);
 
 private:

@@ -20,6 +20,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
+#include "progress/ChestData.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
 #include "scenes/PlaySceneStats.h"
@@ -169,6 +170,10 @@ void applyDevSetup() {
     save->turboLevel = 4;
     save->bulletTimeLevel = 4;
     for (int i = 0; i < static_cast<int>(save->piecesOfCar.size()); ++i) save->addNewCarBought(i);
+    // Every cart with all its pieces, so that the garage lets each one be chosen.
+    if (const ChestData* chests = ChestData::Load())
+        for (std::size_t k = 0; k < chests->items.size() && k < save->piecesOfCar.size(); ++k)
+            save->piecesOfCar[k] = chests->items[k].amountToUnlock;
     SSaveLoad::save();
 }
 

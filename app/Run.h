@@ -42,7 +42,7 @@ std::optional<RideInput> prepareRide(engine::World& world, const CommandLine& cl
                                      std::shared_ptr<engine::AudioDevice> sound, std::string& error);
 
 // What the development machine sets up before a run: both riders bought, 100 keys, 100000
-// nuts, the magnet and the turbo at level 4 and every cart; then the save.
+// nuts, the magnet and the turbo at level 4 and every cart with all its pieces; then the save.
 void applyDevSetup();
 
 // The result of a headless ride: the exit code, the summary and, on failure, why.

@@ -1,6 +1,7 @@
 #include "app/ScreenBot.h"
 
 #include "app/BotView.h"
+#include "app/ScreenBotShops.h"
 #include "engine/core/Log.h"
 #include "engine/input/QueueInputSource.h"
 #include "engine/platform/Device.h"
@@ -25,6 +26,7 @@ std::map<std::string, ScreenBot::Screen> ScreenBot::defaultScreens() {
     back.after = 3;
     back.key = engine::KeyCode::Escape;
     s["Credits"] = {{back}, {}};
+    addShopScreens(s);
     return s;
 }
 

@@ -19,6 +19,7 @@
 #include "ride/MovementCar.h"
 #include "ride/recollectNuts.h"
 #include "scenes/PlaySceneStats.h"
+#include "services/ShopTally.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ void Summary::observe(engine::World& world) {
     }
     gameSeconds = world.timeState().time;
     stateHash = hex(stateHash64(world));
+    if (const ShopTally* tally = world.findService<ShopTally>()) spent = tally->figures();
 }
 
 void Summary::keepRideOf(const Summary& ride) {
@@ -228,6 +230,7 @@ std::string Summary::toJson() const {
     j["aliensCaughtSeconds"] = aliensCaught ? nlohmann::ordered_json(aliensCaughtSeconds) : nlohmann::ordered_json();
     j["stateHash"] = stateHash;
     j["notMeasured"] = notMeasured;
+    if (!spent.empty()) j["spent"] = spent;
     if (!scenes.empty()) {
         nlohmann::ordered_json counts = nlohmann::ordered_json::object();
         for (const std::string& name : scenes) {

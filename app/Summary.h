@@ -32,6 +32,8 @@ struct Summary {
     double aliensCaughtSeconds = -1;
     std::string stateHash;        // 16 hex digits
     std::vector<std::string> notMeasured;
+    // What was bought and opened on the spending screens (nothing when none was visited).
+    std::map<std::string, int> spent;
 
     // Only for a ride drawn in a window (or offscreen): how many frames were drawn and how
     // long drawing took.

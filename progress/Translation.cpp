@@ -18,9 +18,6 @@ Translation::Translation() {
 Translation* Translation::GetInstance() { return &engine::World::current().service<Translation>(); }
 
 std::string Translation::languageCode(int languageSystem, engine::SystemLanguage device) {
-    // The player's choice, by index; several entries are kept for languages no longer offered.
-    static constexpr std::array<std::string_view, 12> kChoices = {"none", "es", "en", "pt", "en", "en",
-                                                                  "en",   "en", "en", "en", "ru", "tk"};
     if (languageSystem > 0 && languageSystem < static_cast<int>(kChoices.size()))
         return std::string(kChoices[static_cast<std::size_t>(languageSystem)]);
     // No choice (or one no menu can store): the device language.
@@ -37,6 +34,13 @@ std::string Translation::languageCode(int languageSystem, engine::SystemLanguage
         case engine::SystemLanguage::ChineseSimplified: return "zh";
         default: return "en";
     }
+}
+
+int Translation::choiceFor(std::string_view code) {
+    // The first index that gives the code: the older ones for the languages they still name.
+    for (std::size_t i = 1; i < kChoices.size(); ++i)
+        if (kChoices[i] == code) return static_cast<int>(i);
+    return -1;
 }
 
 std::string Translation::getSystemLanguage() const {

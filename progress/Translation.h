@@ -1,7 +1,9 @@
 #pragma once
 // Player-facing texts by string id, in the language the player chose or the device's.
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "progress/TranslationData.h"
 
@@ -32,6 +34,14 @@ public:
 
     // The language code for a choice and a device language (the rule getSystemLanguage applies).
     static std::string languageCode(int languageSystem, engine::SystemLanguage device);
+    // The choice (a languageSystem value) that gives a language code; -1 for a code none gives.
+    static int choiceFor(std::string_view code);
+
+    // The player's choices by index. Indexes 4 to 9 once named languages that were no longer
+    // offered and give English, as saves made then expect; the menu's choice of every language
+    // stores the others from 12 on.
+    static constexpr std::array<std::string_view, 18> kChoices = {
+        "none", "es", "en", "pt", "en", "en", "en", "en", "en", "en", "ru", "tk", "fr", "de", "it", "ja", "ko", "zh"};
 
 private:
     std::optional<TranslationData> data_;

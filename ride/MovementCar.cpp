@@ -26,6 +26,7 @@
 #include "ride/MovementCamera.h"
 #include "ride/Objects.h"
 #include "ride/TerrainDisplayer.h"
+#include "services/PlayAchievements.h"
 #include "services/SSoundManager.h"
 
 using engine::Vector3;
@@ -134,6 +135,8 @@ void MovementCar::update() {
         if (auto* hud = uiVariables.get())
             hud->setMeters(lastDistance + static_cast<int>(carTransForm->position().x));
         currentAngleY = std::abs(carTransForm->localEulerAngles().y);
+        const playerRunning aboard = animatorCharacteres ? animatorCharacteres->characteresInCar() : PR_KIPU;
+        PlayAchievements::of().travelled(runMetres(), ridesBackwards(), aboard == PR_BOTH);
     }
 
     ropeContact();
@@ -245,6 +248,11 @@ void MovementCar::takeOff() {
     achieve->activeState("jumping");
     achieve->setCounterValue("degrees", 0);
     combo(currentPosition == CD_BACK ? ComboEnum::CE_JUMP_BACKWARD : ComboEnum::CE_JUMP);
+    PlayAchievements::of().takeOff(ridesBackwards(), runMetres(), engine::Time::time());
+}
+
+float MovementCar::runMetres() const {
+    return static_cast<float>(lastDistance) + (carTransForm ? carTransForm->position().x : 0.0f);
 }
 
 // --- speed ----------------------------------------------------------------------------------

@@ -159,6 +159,10 @@ public:
     // The content path of the values of the cart chosen in the garage.
     static std::string carValuesResource(int chooseCar);
 
+    // The run's distance so far, in metres (this life's and the lives before it).
+    float runMetres() const;
+    bool ridesBackwards() const { return currentPosition == CD_BACK; }
+
     // --- called by other parts of the game ---------------------------------------------------
     void pauseSoundCar();
     void playSoundCar();

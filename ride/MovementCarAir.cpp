@@ -14,6 +14,7 @@
 #include "ride/ComboManager.h"
 #include "ride/ManagerCharactersSound.h"
 #include "ride/MovementCar.h"
+#include "services/PlayAchievements.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -100,6 +101,8 @@ void MovementCar::strikePose(int pose) {
     for (const char* state : kPoseStates) achieve->deactiveState(state);
     typePose = pose;
     if (auto* riders = animatorCharacteres.get()) riders->setPose(typePose);
+    PlayAchievements::of().pose(ridesBackwards(),
+                                animatorCharacteres && animatorCharacteres->characteresInCar() == PR_BOTH, typePose);
     achieve->activeState("anyPose");
     achieve->activeState("pose" + std::to_string(typePose));
     for (const char* state : kPoseCombinations[typePose]) achieve->activeState(state);
@@ -147,6 +150,7 @@ void MovementCar::launchFromRamp() {
     playFX(TS_JUMPCAR);
     engineSoundPause();
     combo(currentPosition == CD_BACK ? ComboEnum::CE_JUMP_BACKWARD : ComboEnum::CE_JUMP);
+    PlayAchievements::of().takeOff(ridesBackwards(), runMetres(), engine::Time::time());
     ShowTrucoTuto();
 }
 
@@ -201,9 +205,10 @@ void MovementCar::changeCharactersPosition() {
 void MovementCar::checkInvencibilityAndSpeed() {
     const float a = currentAngleY;
     const float spun = currentRotationCarY;
+    bool good = false;
     if (a < 40 || a > 300 || (a > 130 && a < 210)) {
         // Straight, facing front or back.
-        const bool good = spun < 40 || spun > 160;
+        good = spun < 40 || spun > 160;
         combo(good ? ComboEnum::CE_CAR_LAND_GOOD : ComboEnum::CE_CAR_LAND_BAD);
         if (!good) cue(RideCues::Cue::BadLanding);
         if (spun > 320) startInvencibilityPowerSpeed(DataGame::PT_TURBO_INVENCIBILITY_TURNCAR);
@@ -221,9 +226,11 @@ void MovementCar::checkInvencibilityAndSpeed() {
         }
         combo(ComboEnum::CE_CAR_LAND_BAD);
     } else {
+        good = carInRope;
         combo(carInRope ? ComboEnum::CE_CAR_LAND_GOOD : ComboEnum::CE_CAR_LAND_BAD);
         if (!carInRope) cue(RideCues::Cue::BadLanding);
     }
+    PlayAchievements::of().landed(good, ridesBackwards(), spun, runMetres(), engine::Time::time());
 
     Achieve* achieve = Achieve::GetInstance();
     achieve->incrementCounter("turns", std::floor(spun / 360));

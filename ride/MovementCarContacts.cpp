@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
+#include "services/PlayAchievements.h"
 #include "ride/AnimatorCharacteres.h"
 #include "ride/ComboManager.h"
 #include "ride/DemoScene.h"
@@ -167,7 +168,10 @@ void MovementCar::hitObstacle(engine::GameObject& obstacle) {
     const bool smashed = o && o->detectObject;
     if (breakObstacles) {
         // Turbo, a long fall or the recovery: the obstacle breaks and the cart rides on.
-        if (o && !smashed) o->destroyObject();
+        if (o && !smashed) {
+            o->destroyObject();
+            PlayAchievements::of().obstacleSmashed();
+        }
         ShowColisionTuto();
         return;
     }

@@ -5,15 +5,24 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "progress/TrText.h"
 #include "screens/Intro.h"
 #include "services/SScenesManager.h"
+#include "services/UIKit.h"
 
 namespace {
+constexpr const char* kLayout = R"({
+  "name": "Canvas", "use": "screen",
+  "children": [
+    { "name": "Backdrop", "rect": { "stretch": true }, "image": { "sprite": "ui/backdrop" } },
+    { "name": "Logo", "use": "icon", "sprite": "ui/logo", "rect": { "anchoredPosition": [0, 200], "sizeDelta": [1024, 400] } },
+    { "name": "Play", "use": "primaryButton", "icon": "ui/icons/play", "tr": "menu_play",
+      "rect": { "anchoredPosition": [0, -200], "sizeDelta": [520, 150] } }
+  ]
+})";
 
 engine::RectTransform& place(engine::GameObject& go, engine::Vector2 at, engine::Vector2 size) {
     auto& rect = go.addComponent<engine::RectTransform>();
@@ -33,12 +42,9 @@ engine::Text& label(engine::GameObject& go, const std::string& text, float size,
     return t;
 }
 
-}  // namespace
-
-void buildIntroStandInScene(engine::World& world) {
-    engine::EventSystem::ensure(world);
-    auto& ui = world.createObject("UI");
-    auto& intro = ui.addComponent<Intro>();
+// Without the kit's content (its templates missing or damaged) the menu is built here, with
+// nothing but a title and the play button, so that the game can still be played.
+void buildPlainMenu(engine::World& world, engine::GameObject& ui, Intro& intro) {
     auto& canvasObject = world.createObject("Canvas", &ui.transform());
     canvasObject.addComponent<engine::RectTransform>();
     canvasObject.addComponent<engine::Canvas>();
@@ -73,5 +79,22 @@ void buildIntroStandInScene(engine::World& world) {
     captionRect.anchorMax = {1, 1};
     captionRect.sizeDelta = {0, 0};
     label(caption, "Play", 80, engine::Color::white());
-    caption.addComponent<TrText>().stringId = "launchplay";
+    caption.addComponent<TrText>().stringId = "menu_play";
+}
+
+}  // namespace
+
+void buildIntroStandInScene(engine::World& world) {
+    auto& ui = world.createObject("UI");
+    auto& intro = ui.addComponent<Intro>();
+    engine::GameObject* canvas = UIKit::loadLayoutText(world, kLayout, &ui.transform(), "the stand-in menu");
+    if (!canvas) {
+        buildPlainMenu(world, ui, intro);
+        return;
+    }
+    UIKit::onClick(canvas, "Play", [&intro] {
+        intro.touchButton();
+        SScenesManager::GetInstance()->PushScene(SN_LOADING);
+    });
+    UIKit::openScreen(*canvas, [] {}, UIKit::child(canvas, "Play"));
 }

@@ -25,6 +25,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/anim/Animator.h"
+#include "screens/ScreenKeyLogic.h"
+#include "services/UIKit.h"
 #include "scenes/PlaySceneParts.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
@@ -41,14 +44,31 @@ void defineLayers(engine::World& world, const PlaySceneValues& values) {
 // display, the two combo captions, the shared nut sparkle and the alien warning.
 struct Ui {
     comboTextBehaviour* captions[2] = {nullptr, nullptr};
+    ScreenKeyLogic* keyScreen = nullptr;
 };
+
+// The key-found interlude: hidden until the cart catches a key; its animation runs on real
+// time, since the run stands still meanwhile.
+ScreenKeyLogic* buildKeyScreen(engine::World& world, engine::GameObject& ui, DemoScene& scene) {
+    engine::GameObject* screen = UIKit::loadLayout(world, "ui/layouts/key_found", &ui.transform());
+    if (!screen) return nullptr;
+    screen->setActive(false);  // before its logic exists: showing it freezes the run
+    auto& animator = screen->addComponent<engine::Animator>();
+    animator.loadController("anim/key_found");
+    animator.setUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+    animator.setSampleCurves(true);  // its end, not only its look, comes from the animation
+    scene.ScreenKey = screen;
+    return &screen->addComponent<ScreenKeyLogic>();
+}
 
 Ui buildUi(PlaySceneBuild& b, ManagerLevelMeters& levels) {
     engine::World& world = b.world;
     Ui ui;
     auto& root = world.createObject("UI");
     b.ui = &root;
-    ordered(root.addComponent<DemoScene>(), b.values, "DemoScene").levelMeters = levels;
+    auto& scene = ordered(root.addComponent<DemoScene>(), b.values, "DemoScene");
+    scene.levelMeters = levels;
+    ui.keyScreen = buildKeyScreen(world, root, scene);
     auto& hud = world.createObject("HUD_Game", &root.transform());
     ordered(hud.addComponent<UIGameVariables>(), b.values, "UIGameVariables");
     auto& nuts = world.createObject("Nuts", &hud.transform());
@@ -117,6 +137,7 @@ void buildPlayScene(engine::World& world) {
     if (table->loadFromResource(values.combos)) judge.data = table;
 
     buildPlayCamera(build);
+    if (ui.keyScreen) ui.keyScreen->cameraMain = build.chaseCamera;
     buildPlayTrack(build);
     buildPlayActors(build);
     build.car = &buildPlayCart(build);

@@ -18,6 +18,7 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/Translation.h"
 #include "services/SSoundManager.h"
+#include "services/UIKit.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ AchievementManager* AchievementManager::ensureBanner() {
     auto& scaler = canvasObject.addComponent<engine::CanvasScaler>();
     scaler.matchWidthOrHeight = 0.5f;
     canvasObject.addComponent<engine::Canvas>().sortingOrder = kBannerSortingOrder;
-    engine::GameObject* root = engine::loadLayoutResource(world, kBannerLayout, &canvasObject.transform());
+    engine::GameObject* root = UIKit::loadLayout(world, kBannerLayout, &canvasObject.transform());
     if (!root) return nullptr;
     AchievementManager* made = nullptr;
     world.build([&] {

@@ -1,5 +1,6 @@
 #include "services/UIKit.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -46,6 +47,13 @@ engine::GameObject* UIKit::loadLayoutText(engine::World& world, std::string_view
     return engine::loadLayout(world, text, parent, source);
 }
 
+engine::GameObject* UIKit::findPath(std::string_view path) {
+    size_t slash = path.find('/');
+    engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    return child(root, path.substr(slash + 1));
+}
+
 engine::GameObject* UIKit::child(engine::GameObject* root, std::string_view path) {
     if (!root) return nullptr;
     engine::Transform* t = root->transform().find(path);
@@ -82,6 +90,16 @@ UIKit::PopupId UIKit::openPopup(engine::GameObject& root, std::function<void()> 
 
 void UIKit::closePopup(PopupId id) {
     if (auto* es = engine::EventSystem::current()) es->removeLayer(id);
+}
+
+std::string UIKit::format(std::string text, std::initializer_list<std::string> values) {
+    int index = 0;
+    for (const std::string& value : values) {
+        const std::string mark = fmt::format("{{{}}}", index++);
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
 }
 
 void UIKit::retranslate(engine::GameObject& root) {

@@ -25,6 +25,7 @@
 //     Backspace or B: the top popup's back handler, else the screen's. The mouse and touches
 //     work the same widgets directly.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ public:
     static engine::GameObject* loadLayoutText(engine::World& world, std::string_view text,
                                               engine::Transform* parent = nullptr, std::string_view source = "layout");
 
+    // The object at a scene path ("UI/Canvas/MessageBox"): the first part an active root
+    // object, the rest found below it whether active or not (a hidden popup is still found).
+    static engine::GameObject* findPath(std::string_view path);
     // The object at a path below `root` (inactive ones included); nullptr when there is none.
     static engine::GameObject* child(engine::GameObject* root, std::string_view path);
     template <class T>
@@ -69,6 +73,10 @@ public:
     static PopupId openPopup(engine::GameObject& root, std::function<void()> onBack,
                              engine::GameObject* firstFocus = nullptr);
     static void closePopup(PopupId id);
+
+    // A translated text with its placeholders filled: "{0}" by the first value, "{1}" by the
+    // second, and so on ("Do you want to remove this quest for {0} nuts?").
+    static std::string format(std::string text, std::initializer_list<std::string> values);
 
     // Re-translates every text of `root` that carries a translation id.
     static void retranslate(engine::GameObject& root);

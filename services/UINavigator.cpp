@@ -34,7 +34,11 @@ UINavigator* UINavigator::GetInstance() {
     if (auto* n = w.instance<UINavigator>()) return n;
     auto& go = w.createObject("UINavigator");
     w.dontDestroyOnLoad(go);
-    return &go.addComponent<UINavigator>();
+    // Known at once: inside a scene's build awake comes later, and a second call before it
+    // would make a second navigator that works every key twice.
+    auto& navigator = go.addComponent<UINavigator>();
+    w.registerInstance(navigator);
+    return &navigator;
 }
 
 void UINavigator::awake() { gameObject().world().registerInstance(*this); }

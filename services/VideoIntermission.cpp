@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -12,23 +11,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
-#include "progress/Translation.h"
 #include "services/LocalAdSdk.h"
-
-namespace {
-// The card's texts: object path under the card -> string id.
-constexpr std::pair<const char*, const char*> kTexts[] = {
-    {"Card/Title", "Shop_VideoTitle"},
-    {"Card/Note", "Shop_VideoNote"},
-    {"Card/Skip/Label", "Shop_VideoSkip"},
-};
-}  // namespace
+#include "services/UIKit.h"
 
 VideoIntermission::VideoIntermission() { expose("skip", &VideoIntermission::skip); }
 
 VideoIntermission& VideoIntermission::open(float seconds) {
     engine::World& world = engine::World::current();
-    engine::GameObject* root = engine::loadLayoutResource(world, kLayout);
+    engine::GameObject* root = UIKit::loadLayout(world, kLayout);
     if (!root) root = &world.createObject(kObjectName);  // no card to show: the wait still runs
     root->setName(kObjectName);
     world.dontDestroyOnLoad(*root);
@@ -37,14 +27,13 @@ VideoIntermission& VideoIntermission::open(float seconds) {
     if (engine::Transform* t = root->transform().find("Card/Countdown"))
         card.countdown = t->gameObject().getComponent<engine::Text>();
     if (engine::Transform* t = root->transform().find("Card/Skip")) card.skipButton = &t->gameObject();
-    const Translation* tr = Translation::GetInstance();
-    for (const auto& [path, id] : kTexts)
-        if (engine::Transform* t = root->transform().find(path))
-            if (auto* text = t->gameObject().getComponent<engine::Text>()) tr->getString(*text, id);
-    if (engine::EventSystem* events = engine::EventSystem::current()) {
-        card.previousFocus = events->selected();
+    // A popup of its own: the keys work the card (Escape, B skip it) and not the screen beneath.
+    engine::Ref<VideoIntermission> self(&card);
+    card.popup_ = UIKit::openPopup(*root, [self] {
+        if (self) self->skip();
+    }, card.skipButton.get());
+    if (engine::EventSystem* events = engine::EventSystem::current())
         if (card.skipButton) events->setSelected(card.skipButton.get());
-    }
     card.refresh();
     return card;
 }
@@ -58,6 +47,7 @@ void VideoIntermission::refresh() {
 }
 
 void VideoIntermission::close() {
+    if (!finished_) UIKit::closePopup(popup_);
     finished_ = closing_ = true;
     for (auto* canvas : gameObject().getComponentsInChildren<engine::Canvas>(true)) canvas->setEnabled(false);
 }
@@ -68,10 +58,6 @@ void VideoIntermission::update() {
         return;
     }
     if (finished_) return;
-    if (engine::Input::getKeyDown(engine::KeyCode::Escape)) {
-        skip();
-        return;
-    }
     // Real time: the video plays on while the game beneath it is frozen.
     remaining -= engine::Time::unscaledDeltaTime();
     refresh();
@@ -85,10 +71,7 @@ void VideoIntermission::skip() {
 void VideoIntermission::finish(bool watched) {
     finished_ = true;
     engine::log::info("Video: {}", watched ? "watched to the end" : "skipped");
-    if (engine::EventSystem* events = engine::EventSystem::current()) {
-        if (previousFocus) events->setSelected(previousFocus.get());
-        else if (events->selected() == skipButton.get()) events->setSelected(nullptr);
-    }
+    UIKit::closePopup(popup_);  // the focus goes back where it was
     // The service ends the card (and this component with it) and tells the listeners.
     LocalAdSdk::of().finishVideo(watched);
 }

@@ -3,6 +3,7 @@
 // real time and then reports the video watched; its skip button (or Escape / B) reports it
 // closed without a reward. The card's look is the layout "ui/layouts/video_intermission";
 // without it the countdown still runs, so the rewards do not depend on drawing.
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Behaviour.h"
@@ -22,7 +23,6 @@ public:
     float remaining = 5;       // seconds left
     engine::Ref<engine::Text> countdown;
     engine::Ref<engine::GameObject> skipButton;
-    engine::Ref<engine::GameObject> previousFocus;  // given back when the card goes
 
     VideoIntermission();
 
@@ -41,6 +41,7 @@ public:
 private:
     void finish(bool watched);
     void refresh();
+    std::uint64_t popup_ = 0;  // its focus layer
     bool finished_ = false;
     bool closing_ = false;
 };

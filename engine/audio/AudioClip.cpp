@@ -38,9 +38,26 @@ std::vector<float> downmix(const std::vector<float>& in, int channels) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(std::max(channels, 1)), frequency_(frequency) {
+    : name_(std::move(name)), channels_(std::max(channels, 1)), frequency_(frequency), decoded_(true),
+      samples_(std::move(samples)) {
     samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
 }
+
+AudioClip::AudioClip(std::string name, std::filesystem::path file, int channels, int frequency, std::size_t headerFrames)
+    : name_(std::move(name)), channels_(channels), frequency_(frequency), file_(std::move(file)), headerFrames_(headerFrames) {}
+
+std::size_t AudioClip::frames() const {
+    if (!decoded()) return headerFrames_;
+    return samples_.size() / static_cast<std::size_t>(channels_);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (!file_.empty()) std::call_once(decodeOnce_, [this] { decode(); });
+    return samples_;
+}
+
+// Clips are played and asked about on the main thread; the flag is set once, when decoded.
+bool AudioClip::decoded() const { return file_.empty() || decoded_; }
 
 bool AudioClip::isSoundFileName(std::string_view fileName) {
     const std::string ext = lowerExtension(fileName);
@@ -55,14 +72,31 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& file, st
         log::warning("Sound {} could not be read: {}", file.string(), sf_strerror(nullptr));
         return nullptr;
     }
+    sf_close(sf);
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1000 || info.samplerate > 384000) {
         log::warning("Sound {} has an unusable format ({} channels, {} Hz)", file.string(), info.channels, info.samplerate);
-        sf_close(sf);
         return nullptr;
+    }
+    const sf_count_t frames = std::clamp<sf_count_t>(info.frames, 0, kMaxSeconds * info.samplerate);
+    // More than two channels are mixed down to one when decoded.
+    const int channels = info.channels > 2 ? 1 : info.channels;
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(std::move(name), file, channels, info.samplerate, static_cast<std::size_t>(frames)));
+}
+
+void AudioClip::decode() const {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file_.string().c_str(), SFM_READ, &info);
+    if (!sf || info.samplerate != frequency_ || (info.channels > 2 ? 1 : info.channels) != channels_) {
+        if (sf) sf_close(sf);
+        log::warning("Sound {} could not be decoded: the file is gone or changed", file_.string());
+        decoded_ = true;
+        return;
     }
     // Read in blocks rather than trusting the frame count of the header.
     const sf_count_t maxFrames = kMaxSeconds * info.samplerate;
     std::vector<float> samples;
+    samples.reserve(headerFrames_ * static_cast<std::size_t>(info.channels));
     std::vector<float> block(4096 * static_cast<std::size_t>(info.channels));
     sf_count_t total = 0;
     while (total < maxFrames) {
@@ -73,17 +107,13 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& file, st
     }
     const int readError = sf_error(sf);
     sf_close(sf);
-    if (readError != SF_ERR_NO_ERROR && samples.empty()) {
-        log::warning("Sound {} could not be decoded: {}", file.string(), sf_error_number(readError));
-        return nullptr;
-    }
+    if (readError != SF_ERR_NO_ERROR)
+        log::warning("Sound {} could not be decoded{}: {}", file_.string(), samples.empty() ? "" : " to its end",
+                     sf_error_number(readError));
     for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
-    int channels = info.channels;
-    if (channels > 2) {
-        samples = downmix(samples, channels);
-        channels = 1;
-    }
-    return std::make_shared<AudioClip>(std::move(name), std::move(samples), channels, info.samplerate);
+    if (info.channels > 2) samples = downmix(samples, info.channels);
+    samples_ = std::move(samples);
+    decoded_ = true;
 }
 
 std::vector<std::shared_ptr<AudioClip>> AudioClip::loadFolder(Resources& resources, std::string_view folder) {

@@ -4,10 +4,10 @@
 // A collider belongs to the nearest Rigidbody on its own object or a parent: it is then one
 // part of that body's compound shape, moves with it and reports to the body's object.
 // Without a body anywhere above it the collider is static; a static collider that a script
-// moves is moved in the physics world at the next step or query.
+// moves is moved in the physics world at the next step (or Physics::syncTransforms).
 //
 // The settings are plain fields; the physics world compares them, the object's layer and
-// its parent at every step and query and rebuilds what changed. A collider takes part while
+// its parent at every step and rebuilds what changed. A collider takes part while
 // it is enabled on an active object.
 #include <cstdint>
 

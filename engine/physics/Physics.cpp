@@ -3,7 +3,9 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -26,6 +28,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SmallList.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -130,12 +133,20 @@ const ObjectInfo* infoOf(const btCollisionObject* o) {
 }
 
 // Bodies slide over the seams of triangle meshes without bumping: contact normals near an
-// internal edge are bent back to the triangle's. Bullet keeps one process-wide hook.
+// internal edge are bent back to the triangle's. Bullet keeps one process-wide hook. What a
+// mesh's edges are like is worked out when a body first touches it: most meshes of a ride
+// (the ground ahead, which only wheels and rays meet) never need it.
 bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                          const btCollisionObjectWrapper* w1, int partId1, int index1) {
     // The mesh is always the second object of a convex-versus-mesh manifold.
-    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
-        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    if (w1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return true;
+    const ObjectInfo* info = infoOf(w1->getCollisionObject());
+    if (ColliderRecord* r = info ? info->collider : nullptr;
+        r && !r->edgeInfo && r->shape && r->shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        r->edgeInfo = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(r->shape.get()), r->edgeInfo.get());
+    }
+    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
     return true;
 }
 
@@ -144,18 +155,59 @@ void installContactHook() {
     std::call_once(once, [] { gContactAddedCallback = &adjustInternalEdges; });
 }
 
-// Pairs with a trigger get their contacts only in the trigger pass after the step, never in
-// the step itself (they push nothing and would be computed twice).
+// Pairs with a trigger never get contacts from Bullet: they push nothing, and the trigger pass
+// after the step tests them itself.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
-    bool triggerPass = false;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        bool ghost = a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
-                     b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
-        if (ghost != triggerPass) return false;
+        if (a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
+            b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
+            return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
+};
+
+// A box keeps its margin inside its faces, which rounds its edges and corners for the
+// distance test below; the same box without a margin has them sharp.
+const btConvexShape& sharpEdged(const btConvexShape& shape, std::optional<btBoxShape>& box) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return shape;
+    box.emplace(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
+    box->setMargin(0);
+    return *box;
+}
+
+// Whether two convex shapes overlap: their cores intersect, or lie closer than their margins
+// (a sphere's or a capsule's margin is its radius).
+bool convexOverlap(const btConvexShape& shapeA, const btTransform& ta, const btConvexShape& shapeB, const btTransform& tb) {
+    std::optional<btBoxShape> boxA, boxB;
+    const btConvexShape& a = sharpEdged(shapeA, boxA);
+    const btConvexShape& b = sharpEdged(shapeB, boxB);
+    btGjkEpaSolver2::sResults result;
+    const btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, result))
+        return result.distance < a.getMargin() + b.getMargin();
+    return result.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+// Whether a convex shape overlaps any triangle of a mesh; `inMesh` places the convex shape
+// in the mesh's own space.
+class TriangleOverlap final : public btTriangleCallback {
+public:
+    TriangleOverlap(const btConvexShape& convex, const btTransform& inMesh, btScalar margin)
+        : convex_(convex), inMesh_(inMesh), margin_(margin) {}
+    bool found = false;
+    void processTriangle(btVector3* corners, int, int) override {
+        if (found) return;
+        btTriangleShape triangle(corners[0], corners[1], corners[2]);
+        triangle.setMargin(margin_);
+        found = convexOverlap(convex_, inMesh_, triangle, btTransform::getIdentity());
+    }
+
+private:
+    const btConvexShape& convex_;
+    const btTransform& inMesh_;
+    btScalar margin_;
 };
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
@@ -222,6 +274,19 @@ struct Physics::Impl {
     bool resolveAll = false;
     bool resolvePending = false;
     std::map<PairKey, LivePair> pairs;
+    // Scratch of the trigger pass, kept from step to step.
+    struct Overlap {
+        PairKey key;
+        ColliderRecord* a;  // the lower key
+        ColliderRecord* b;
+    };
+    std::vector<Overlap> found;
+    std::vector<std::pair<PairKey, LivePair>> exitsDue, entersDue;
+    // Scratch of the step: the bodies' positions before it, the wheels' bodies and contacts.
+    std::vector<btVector3> stepStart;
+    std::vector<BodyRecord*> wheelOwners;
+    struct WheelContact;
+    std::vector<WheelContact> wheelContacts;
     long steps = 0;
 
     explicit Impl(World& w) : world(w) {
@@ -450,11 +515,8 @@ struct Physics::Impl {
             log::warning("mesh '{}' of the collider on '{}' has {} bad triangle(s), left out", mesh->name, m.name(), bad);
         if (good == 0) return;
         auto shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true, true);
-        auto info = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(shape.get(), info.get());
         r.triangles = std::move(tm);
-        r.edgeInfo = std::move(info);
-        r.shape = std::move(shape);
+        r.shape = std::move(shape);  // its edge map comes with its first touch (adjustInternalEdges)
         r.builtMesh = mesh;
     }
 
@@ -493,10 +555,13 @@ struct Physics::Impl {
         int flags = o.getCollisionFlags();
         if (ghost) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            o.forceActivationState(DISABLE_DEACTIVATION);
+            // A trigger of a body follows it every step; any other trigger stays put until a
+            // script moves it (a sync then refreshes its box), so the steps' box updates pass
+            // it by, as they pass the static colliders.
+            o.forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         } else {
             flags |= btCollisionObject::CF_STATIC_OBJECT;
-            if (r.edgeInfo) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+            if (r.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
             o.forceActivationState(ISLAND_SLEEPING);
         }
         o.setCollisionFlags(flags);
@@ -545,7 +610,7 @@ struct Physics::Impl {
             if (!std::binary_search(bodyObjects.begin(), bodyObjects.end(), &t->gameObject())) continue;
             for (auto& c : t->gameObject().components()) {
                 if (!c->isAlive()) continue;
-                if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+                if (auto* rb = detail::componentAs<Rigidbody>(*c))
                     if (rb->record_ && rb->physics_ == owner) return rb->record_;
             }
         }
@@ -761,6 +826,16 @@ struct Physics::Impl {
         }
     }
 
+    // Before a query: colliders and bodies that joined since the last sync take part at
+    // once, where their Transforms are now; what already took part stays as the last sync
+    // left it. Cheap when nothing joined, which is nearly always.
+    void placeNewcomers() {
+        if (!resolveAll && !resolvePending) return;
+        resolve();
+        for (auto& b : bodies)
+            if (b->needsRebuild || !b->body) rebuildBody(*b);
+    }
+
     // --- ray casts -----------------------------------------------------------------------
 
     struct Hit {
@@ -774,9 +849,10 @@ struct Physics::Impl {
         std::uint32_t mask = 0;
         bool triggers = false;
         const BodyRecord* exclude = nullptr;
-        bool all = false;
+        std::vector<Hit>* every = nullptr;  // one hit per collider; else the nearest only
         btVector3 from, to;
-        std::vector<Hit> hits;  // all: one per collider; else the nearest only
+        Hit nearest{nullptr, 0, btVector3(0, 0, 0)};
+        bool met = false;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const ObjectInfo* info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -805,16 +881,20 @@ struct Physics::Impl {
                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             if (n.length2() < 1e-12f) return m_closestHitFraction;  // no surface: the ray began inside
             n.normalize();
-            if (all) {
-                for (Hit& h : hits)
+            // The convex cast sometimes reports a thin box's face normal from its far side;
+            // the face the ray meets looks back at where it came from.
+            if (n.dot(to - from) > 0) n = -n;
+            if (every) {
+                for (Hit& h : *every)
                     if (h.collider == c) {
                         if (r.m_hitFraction < h.fraction) h = {c, r.m_hitFraction, n};
                         return m_closestHitFraction;
                     }
-                hits.push_back({c, r.m_hitFraction, n});
+                every->push_back({c, r.m_hitFraction, n});
                 return m_closestHitFraction;
             }
-            if (hits.empty() || r.m_hitFraction < hits[0].fraction) hits.assign(1, {c, r.m_hitFraction, n});
+            if (!met || r.m_hitFraction < nearest.fraction) nearest = {c, r.m_hitFraction, n};
+            met = true;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             return r.m_hitFraction;
@@ -843,33 +923,40 @@ struct Physics::Impl {
         return tmax;
     }
 
-    std::vector<Hit> cast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t mask, bool triggers,
-                          const BodyRecord* exclude, bool all, btVector3& from, btVector3& dir) {
-        std::vector<Hit> none;
-        if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return none;
+    // Casts a ray: its nearest hit goes into `nearest` (true when there is one) or, with
+    // `every`, each collider's nearest hit into that list, nearest first. A hit's fraction is
+    // then its distance.
+    bool cast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t mask, bool triggers,
+              const BodyRecord* exclude, std::vector<Hit>* every, Hit& nearest, btVector3& from, btVector3& dir) {
+        if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return false;
         Vector3 d = direction.normalized();
-        if (d.sqrMagnitude() == 0) return none;
+        if (d.sqrMagnitude() == 0) return false;
         from = bt(origin);
         dir = bt(d);
         float length = reach(from, dir, maxDistance);
-        if (!(length > 0)) return none;
+        if (!(length > 0)) return false;
         RayCallback cb;
         cb.impl = this;
         cb.mask = mask;
         cb.triggers = triggers;
         cb.exclude = exclude;
-        cb.all = all;
+        cb.every = every;
         cb.from = from;
         cb.to = from + dir * length;
         cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         if (!backfaces) cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
         dynamics.rayTest(cb.from, cb.to, cb);
-        for (Hit& h : cb.hits) h.fraction *= length;  // now a distance
-        if (all)
-            std::sort(cb.hits.begin(), cb.hits.end(), [](const Hit& a, const Hit& b) {
+        if (every) {
+            for (Hit& h : *every) h.fraction *= length;
+            std::sort(every->begin(), every->end(), [](const Hit& a, const Hit& b) {
                 return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->key < b.collider->key;
             });
-        return std::move(cb.hits);
+            return !every->empty();
+        }
+        if (!cb.met) return false;
+        nearest = cb.nearest;
+        nearest.fraction *= length;
+        return true;
     }
 
     RaycastHit toHit(const Hit& h, const btVector3& from, const btVector3& dir) const {
@@ -888,19 +975,33 @@ struct Physics::Impl {
         return a.key < b.key ? PairKey{a.key, b.key} : PairKey{b.key, a.key};
     }
 
-    ColliderRecord* partOf(const btCollisionObject* o, int index) const {
-        const ObjectInfo* info = infoOf(o);
-        if (!info) return nullptr;
-        if (info->kind != ObjectKind::Body) return info->collider;
-        const auto& kids = info->body->children;
-        if (index < 0 || static_cast<std::size_t>(index) >= kids.size()) return kids.empty() ? nullptr : kids[0];
-        return kids[static_cast<std::size_t>(index)];
+    // Whether the trigger `r` (a convex shape where its collider is now) overlaps the shape
+    // `shape` placed at `at`.
+    static bool touches(const ColliderRecord& r, const btCollisionShape& shape, const btTransform& at) {
+        const auto& mine = static_cast<const btConvexShape&>(*r.shape);
+        const btTransform& here = r.object->getWorldTransform();
+        if (shape.isConvex()) return convexOverlap(mine, here, static_cast<const btConvexShape&>(shape), at);
+        if (!shape.isConcave()) return false;
+        const btTransform inMesh = at.inverse() * here;
+        btVector3 lo, hi;
+        mine.getAabb(inMesh, lo, hi);
+        TriangleOverlap test(mine, inMesh, shape.getMargin());
+        static_cast<const btConcaveShape&>(shape).processAllTriangles(&test, lo, hi);
+        return test.found;
     }
 
-    // The pairs that really overlap now: triggers are moved to where their colliders are,
-    // their candidate pairs refreshed, and only penetrating contact points count.
-    std::map<PairKey, std::pair<ColliderRecord*, ColliderRecord*>> overlaps() {
-        std::map<PairKey, std::pair<ColliderRecord*, ColliderRecord*>> found;
+    void noteOverlap(ColliderRecord& r, ColliderRecord& other) {
+        if (&other == &r) return;
+        if (r.key < other.key) found.push_back({keyOf(r, other), &r, &other});
+        else found.push_back({keyOf(r, other), &other, &r});
+    }
+
+    // The pairs that really overlap now, in key order: triggers are moved to where their
+    // colliders are, and each candidate that the broadphase holds for a trigger is tested
+    // shape against shape (each part of a body by itself). The test looks at the poses of
+    // now only, so a pair's fate never depends on how long the broadphase kept it.
+    void overlaps() {
+        found.clear();
         bool any = false;
         for (auto& r : colliders) {
             if (!r->trigger || !r->object) continue;
@@ -912,43 +1013,44 @@ struct Physics::Impl {
                 r->placed = now;
                 r->object->setWorldTransform(now);
                 r->object->setInterpolationWorldTransform(now);
+                if (!r->object->isActive()) dynamics.updateSingleAabb(r->object.get());
             }
         }
-        if (!any) return found;
+        if (!any) return;
+        // The bodies moved in the step, and their triggers with them; resting triggers and
+        // static colliders are where the last sync put them.
         dynamics.updateAabbs();
-        broadphase.calculateOverlappingPairs(&dispatcher);
-        dispatcher.triggerPass = true;
-        btManifoldArray manifolds;
         for (auto& r : colliders) {
             if (!r->trigger || !r->object) continue;
             auto* ghost = static_cast<btPairCachingGhostObject*>(r->object.get());
-            btHashedOverlappingPairCache* cache = ghost->getOverlappingPairCache();
-            dispatcher.dispatchAllCollisionPairs(cache, dynamics.getDispatchInfo(), &dispatcher);
-            btBroadphasePairArray& list = cache->getOverlappingPairArray();
-            for (int i = 0; i < list.size(); ++i) {
-                if (!list[i].m_algorithm) continue;
-                manifolds.resize(0);
-                list[i].m_algorithm->getAllContactManifolds(manifolds);
-                for (int m = 0; m < manifolds.size(); ++m) {
-                    const btPersistentManifold* mf = manifolds[m];
-                    bool ghostFirst = mf->getBody0() == ghost;
-                    const btCollisionObject* other = ghostFirst ? mf->getBody1() : mf->getBody0();
-                    for (int k = 0; k < mf->getNumContacts(); ++k) {
-                        const btManifoldPoint& pt = mf->getContactPoint(k);
-                        if (!(pt.getDistance() < 0)) continue;
-                        ColliderRecord* oc = partOf(other, ghostFirst ? pt.m_index1 : pt.m_index0);
-                        if (oc && oc != r.get()) {
-                            PairKey key = keyOf(*r, *oc);
-                            if (r->key < oc->key) found.emplace(key, std::make_pair(r.get(), oc));
-                            else found.emplace(key, std::make_pair(oc, r.get()));
-                        }
-                        break;
+            btBroadphasePairArray& candidates = ghost->getOverlappingPairCache()->getOverlappingPairArray();
+            for (int i = 0; i < candidates.size(); ++i) {
+                const btBroadphasePair& pair = candidates[i];
+                const btBroadphaseProxy* proxy = pair.m_pProxy0->m_clientObject == ghost ? pair.m_pProxy1 : pair.m_pProxy0;
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const ObjectInfo* info = infoOf(object);
+                if (!info) continue;
+                if (info->kind == ObjectKind::Body) {
+                    BodyRecord& b = *info->body;
+                    if (!b.compound) continue;
+                    const btTransform& bodyPose = object->getWorldTransform();
+                    for (std::size_t k = 0; k < b.children.size(); ++k) {
+                        const int index = static_cast<int>(k);
+                        if (touches(*r, *b.compound->getChildShape(index), bodyPose * b.compound->getChildTransform(index)))
+                            noteOverlap(*r, *b.children[k]);
                     }
+                    continue;
                 }
+                ColliderRecord* other = info->collider;
+                if (!other || !other->shape) continue;
+                // Two triggers see each other twice; the one made first tests the pair.
+                if (info->kind == ObjectKind::Ghost && other->key < r->key) continue;
+                if (touches(*r, *other->shape, object->getWorldTransform())) noteOverlap(*r, *other);
             }
         }
-        dispatcher.triggerPass = false;
-        return found;
+        std::sort(found.begin(), found.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+        found.erase(std::unique(found.begin(), found.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                    found.end());
     }
 
     Ref<GameObject> reportOf(const Collider* c) const {
@@ -960,11 +1062,11 @@ struct Physics::Impl {
     static void deliver(const Ref<GameObject>& target, const Ref<Collider>& other, bool enter) {
         GameObject* go = target.get();
         if (!go || !go->activeInHierarchy() || !other) return;
-        std::vector<Ref<Component>> list;
+        SmallList<Ref<Component>, 16> list;
         for (auto& c : go->components())
-            if (c->isAlive()) list.emplace_back(c.get());
-        for (auto& ref : list) {
-            Component* c = ref.get();
+            if (c->isAlive()) list.push_back(Ref<Component>(c.get()));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i].get();
             Collider* o = other.get();
             if (!o || !target) return;
             if (!c) continue;
@@ -980,27 +1082,37 @@ struct Physics::Impl {
         deliver(tb, p.a, enter);
     }
 
+    bool overlapsNow(const PairKey& key) const {
+        auto it = std::lower_bound(found.begin(), found.end(), key, [](const Overlap& o, const PairKey& k) { return o.key < k; });
+        return it != found.end() && it->key == key;
+    }
+
     void dispatchTriggers() {
-        auto found = overlaps();
-        std::vector<std::pair<PairKey, LivePair>> exits, enters;
+        overlaps();
+        exitsDue.clear();
+        entersDue.clear();
         for (auto& [k, p] : pairs)
-            if (!found.count(k)) exits.emplace_back(k, p);
-        for (auto& [k, cs] : found)
-            if (!pairs.count(k)) enters.emplace_back(k, LivePair{Ref<Collider>(cs.first->collider), Ref<Collider>(cs.second->collider)});
-        for (auto& [k, p] : exits) {
+            if (!overlapsNow(k)) exitsDue.emplace_back(k, p);
+        for (const Overlap& o : found)
+            if (!pairs.count(o.key)) entersDue.emplace_back(o.key, LivePair{Ref<Collider>(o.a->collider), Ref<Collider>(o.b->collider)});
+        // The messages run game code, which may end pairs or start a new step's worth of
+        // changes; what is due was decided above.
+        for (auto& [k, p] : exitsDue) {
             auto it = pairs.find(k);
             if (it == pairs.end()) continue;
             LivePair live = it->second;
             pairs.erase(it);
             deliverPair(k, live, false);
         }
-        for (auto& [k, p] : enters) {
+        for (auto& [k, p] : entersDue) {
             Collider* a = p.a.get();
             Collider* b = p.b.get();
             if (!a || !b || !a->record_ || !b->record_ || pairs.count(k)) continue;
             pairs.emplace(k, p);
             deliverPair(k, p, true);
         }
+        exitsDue.clear();
+        entersDue.clear();
     }
 
     // --- wheels --------------------------------------------------------------------------
@@ -1024,12 +1136,14 @@ struct Physics::Impl {
     void simulateWheels(float dt) {
         if (wheels.empty()) return;
         for (auto& b : bodies) b->wheels = 0;
-        std::vector<BodyRecord*> owners(wheels.size(), nullptr);
+        std::vector<BodyRecord*>& owners = wheelOwners;
+        owners.assign(wheels.size(), nullptr);
         for (std::size_t i = 0; i < wheels.size(); ++i) {
             owners[i] = findBody(wheels[i]->transform());
             if (owners[i]) ++owners[i]->wheels;
         }
-        std::vector<WheelContact> contacts;
+        std::vector<WheelContact>& contacts = wheelContacts;
+        contacts.clear();
         for (std::size_t i = 0; i < wheels.size(); ++i) suspend(*wheels[i], owners[i], dt, contacts);
         // The wheels of a body act on each other through it: rounds of impulses, each wheel's
         // total kept within its limits, settle them together.
@@ -1059,15 +1173,14 @@ struct Physics::Impl {
         Vector3 up = (q * Vector3::up()).normalized();
         btVector3 from, dir;
         std::uint32_t mask = matrix[static_cast<std::size_t>(std::clamp(b->info.layer, 0, World::kLayerCount - 1))];
-        auto hits = cast(top, up * -1.0f, travel + radius, mask, false, b, false, from, dir);
-        if (hits.empty()) {
+        Hit h{};
+        if (!cast(top, up * -1.0f, travel + radius, mask, false, b, nullptr, h, from, dir)) {
             w.extension_ = travel;
             w.spinRate_ *= std::max(0.0f, 1.0f - w.wheelDampingRate * dt);
             w.spinDegrees_ = std::fmod(w.spinDegrees_ + w.spinRate_ * dt * 57.29578f, 360.0f);
             w.rpm_ = w.spinRate_ * 9.549297f;
             return;
         }
-        const Hit& h = hits[0];
         float extension = std::clamp(h.fraction - radius, 0.0f, travel);
         w.extension_ = extension;
         w.grounded_ = true;
@@ -1257,8 +1370,8 @@ struct Physics::Impl {
         sync();
         applyRequests(dt);
         simulateWheels(dt);
-        std::vector<btVector3> before;
-        before.reserve(bodies.size());
+        std::vector<btVector3>& before = stepStart;
+        before.clear();
         for (auto& b : bodies) before.push_back(b->body ? b->body->getWorldTransform().getOrigin() : btVector3(0, 0, 0));
         dynamics.stepSimulation(dt, 0);
         ++steps;
@@ -1335,20 +1448,23 @@ void Physics::setQueriesHitBackfaces(bool on) { impl_->backfaces = on; }
 
 std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                                            QueryTriggers triggers) {
-    impl_->sync();
+    impl_->placeNewcomers();
     btVector3 from, dir;
-    auto hits = impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, false,
-                            from, dir);
-    if (hits.empty()) return std::nullopt;
-    return impl_->toHit(hits[0], from, dir);
+    Impl::Hit nearest{};
+    if (!impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, nullptr,
+                     nearest, from, dir))
+        return std::nullopt;
+    return impl_->toHit(nearest, from, dir);
 }
 
 std::vector<RaycastHit> Physics::raycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                                             QueryTriggers triggers) {
-    impl_->sync();
+    impl_->placeNewcomers();
     btVector3 from, dir;
-    auto hits = impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, true,
-                            from, dir);
+    std::vector<Impl::Hit> hits;
+    Impl::Hit unused{};
+    impl_->cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide, nullptr, &hits, unused,
+                from, dir);
     std::vector<RaycastHit> out;
     out.reserve(hits.size());
     for (auto& h : hits) out.push_back(impl_->toHit(h, from, dir));

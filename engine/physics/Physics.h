@@ -8,6 +8,10 @@
 // the bodies' poses go back to their Transforms, and then the trigger messages of the step
 // are sent (exits first, then enters, each in creation order of the collider pairs).
 //
+// Queries see the world as the last step (or syncTransforms) left it: a Transform moved or
+// a setting changed since then counts from the next step. Colliders and bodies that joined
+// since take part at once, where their Transforms are; one that left is gone at once.
+//
 // Frame: our axes (x right, y up, z into the screen, left-handed) go to Bullet unchanged.
 // Our vectors and quaternions use the same component formulas as Bullet's (the cross
 // product, the quaternion product and rotation), so rotations, normals, cross products and
@@ -28,7 +32,9 @@
 // every component of it, disabled ones included, while the object is active; the argument
 // is the other side's collider. A collider that stops taking part (disabled, its object
 // deactivated or destroyed) sends onTriggerExit for its current pairs at once, to the other
-// side of each pair only.
+// side of each pair only. Two shapes overlap when they share some volume (a box's edges are
+// sharp; a sphere or capsule is round by its radius); whether they did at the step before
+// makes no difference.
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -81,7 +87,8 @@ public:
 
     // The nearest collider along the ray within maxDistance whose layer is in layerMask.
     // Triggers are skipped unless `triggers` is Collide. A ray that starts inside a collider
-    // does not hit that collider. A zero direction hits nothing.
+    // does not hit that collider. A zero direction hits nothing. The hit's normal faces the
+    // side the ray came from.
     std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                       std::uint32_t layerMask = kDefaultRaycastLayers,
                                       QueryTriggers triggers = QueryTriggers::Ignore);
@@ -90,8 +97,8 @@ public:
                                        std::uint32_t layerMask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
 
-    // Brings Transform moves and changed settings into the physics world now (steps and
-    // queries do it by themselves).
+    // Brings Transform moves and changed settings into the physics world now (each step does
+    // it by itself).
     void syncTransforms();
 
     // A hash of every body's pose and velocities and every wheel's state, bit for bit, for

@@ -3,7 +3,7 @@
 //
 // Its shape is made of the colliders on its object and on child objects that have no body of
 // their own. After every physics step the body's pose is written to its Transform; a script
-// that moves the Transform teleports the body at the next step or query (velocity kept).
+// that moves the Transform teleports the body at the next step (velocity kept).
 // A kinematic body is not moved by the world: it follows its Transform (or movePosition)
 // and pushes dynamic bodies out of its way.
 //

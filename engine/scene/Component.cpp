@@ -9,6 +9,7 @@ namespace engine {
 Component::Component(const Component& other)
     : Trackable(other),
       cloner_(other.cloner_),
+      typeKey_(other.typeKey_),
       executionOrder_(other.executionOrder_),
       enabled_(other.enabled_),
       hooks_(other.hooks_) {}

@@ -1,5 +1,6 @@
 #pragma once
 // Components live on game objects; the engine calls their hooks at fixed moments of a frame.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,11 @@ public:
     // Whether this component's type may override onBecameVisible or onBecameInvisible.
     bool listensForVisibility() const { return (hooks_ & kVisibility) != 0; }
 
+    // A key of the component's own type (see detail::typeKey), or nullptr when it was made
+    // some other way than by addComponent or a clone: component queries use it to skip the
+    // type walk of a dynamic_cast.
+    const void* typeKey() const { return typeKey_; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -85,6 +91,7 @@ private:
 
     GameObject* owner_ = nullptr;
     Cloner cloner_ = nullptr;
+    const void* typeKey_ = nullptr;
     std::uint64_t seq_ = 0;
     int executionOrder_ = 0;
     bool enabled_ = true;
@@ -96,6 +103,36 @@ private:
 };
 
 namespace detail {
+// One address per type in the program.
+template <class T> const void* typeKey() {
+    static const char key = 0;
+    return &key;
+}
+
+// A component as a T, or nullptr: a dynamic_cast, done once per component type and then
+// remembered as where in such a component its T part lies. Component queries run many times
+// a frame, and a dynamic_cast that fails walks the type tree and compares type names.
+template <class T> T* componentAs(Component& c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return &c;
+    } else {
+        const void* type = c.typeKey();
+        if (!type) return dynamic_cast<T*>(&c);
+        struct Known {
+            const void* type;
+            std::ptrdiff_t offset;  // kNotA: a component of that type is no T
+        };
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        thread_local std::vector<Known> known;
+        for (const Known& k : known)
+            if (k.type == type)
+                return k.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + k.offset);
+        T* as = dynamic_cast<T*>(&c);
+        known.push_back({type, as ? reinterpret_cast<char*>(as) - reinterpret_cast<char*>(&c) : kNotA});
+        return as;
+    }
+}
+
 // False only when T's hook is certainly the base one; an overload set or an inaccessible
 // override counts as overridden.
 #define KIPU_HOOK_OVERRIDDEN(hook)                                                          \

@@ -60,9 +60,11 @@ void GameObject::propagateActivation(bool becameActive) {
             if (activeInHierarchy() != becameActive) return;  // a callback flipped us back
         }
     }
-    std::vector<Transform*> kids = transform_->children();
-    for (Transform* child : kids) {
-        GameObject& o = child->gameObject();
+    // The children as they are now: a callback may move one elsewhere.
+    SmallList<Transform*, 16> kids;
+    for (Transform* child : transform_->children()) kids.push_back(child);
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        GameObject& o = kids[i]->gameObject();
         if (o.activeSelf_ && o.isAlive()) o.propagateActivation(becameActive);
     }
 }

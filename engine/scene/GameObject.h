@@ -12,6 +12,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SmallList.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/Value.h"
 
@@ -59,6 +60,7 @@ public:
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
         c->hooks_ = Component::hooksOf<T>();
+        c->typeKey_ = detail::typeKey<T>();
         if constexpr (std::is_copy_constructible_v<T>)
             c->cloner_ = [](const Component& src) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(src));
@@ -70,14 +72,14 @@ public:
     template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (c->isAlive())
-                if (auto p = dynamic_cast<T*>(c.get())) return p;
+                if (auto p = detail::componentAs<T>(*c)) return p;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->isAlive())
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = detail::componentAs<T>(*c)) out.push_back(p);
         return out;
     }
     // Self first, then the children depth first in sibling order.
@@ -143,6 +145,9 @@ private:
     int layer_ = 0;
     int id_;
     std::uint64_t joined_ = 0;  // when the object joined its scene (World::nextJoin_)
+    // A template made while a scene was loaded goes with that scene; one made before the
+    // first scene load (nullptr) stays.
+    const Scene* prefabOf_ = nullptr;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     // activeInHierarchy as of the world's hierarchy clock value activeAt_.
@@ -156,7 +161,8 @@ private:
 template <class F>
 void GameObject::visitSubtree(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    std::vector<const GameObject*> stack{this};
+    SmallList<const GameObject*, 32> stack;
+    stack.push_back(this);
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();

@@ -57,6 +57,8 @@ World::~World() {
     systemCache_.clear();
     systems_.clear();
     // Services go in reverse order of creation: later ones may use earlier ones.
+    servicesClosing_ = true;
+    serviceCache_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     services_.clear();
     current_ = previous_;
@@ -96,6 +98,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, &scene, std::move(name), nextObjectId_++));
     GameObject& ref = *obj;
     ref.joined_ = nextJoin_++;
+    if (&scene == prefabs_.get() && sceneLoaded_) ref.prefabOf_ = active_.get();
     scene.objects_.push_back(std::move(obj));
     auto t = std::make_unique<Transform>();
     Transform& tr = *t;
@@ -104,6 +107,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     t->seq_ = nextComponentSeq_++;
     t->awoken_ = true;
     t->hooks_ = Component::hooksOf<Transform>();
+    t->typeKey_ = detail::typeKey<Transform>();
     ref.transform_ = &tr;
     ref.components_.push_back(std::move(t));
     if (parent) {
@@ -122,6 +126,24 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 GameObject& World::createPrefab(std::string name, Transform* parent) {
     if (parent && !parent->gameObject().isPrefab()) parent = nullptr;
     return newObject(*prefabs_, std::move(name), parent);
+}
+
+void World::dropPrefabsOf(const Scene& scene) {
+    auto& all = prefabs_->objects_;
+    auto goes = [&](const std::unique_ptr<GameObject>& o) { return o->prefabOf_ == &scene; };
+    if (std::none_of(all.begin(), all.end(), goes)) return;
+    // Templates get no callbacks: they are only marked dead and taken off the templates that
+    // stay, then freed.
+    for (auto& o : all) {
+        if (!goes(o)) continue;
+        for (auto& c : o->components_) c->markDead();
+        o->markDead();
+    }
+    for (auto& o : all)
+        if (goes(o) && o->transform_->parent_ && o->transform_->parent_->gameObject().isAlive())
+            std::erase(o->transform_->parent_->children_, o->transform_);
+    std::erase_if(all, goes);
+    hierarchyChanged();
 }
 
 GameObject& World::cloneSubtree(const GameObject& src, Scene& scene, Transform* parent,
@@ -451,7 +473,9 @@ void World::runStarts() {
     // Components waiting for their object stay queued, in order, frame after frame.
     if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder))
         std::stable_sort(startQueue_.begin(), startQueue_.end(), byOrder);
-    auto queue = std::move(startQueue_);
+    // The queue is swapped with a spare list, so that neither gives its room back.
+    std::vector<Component*>& queue = startsRunning_;
+    queue.swap(startQueue_);
     startQueue_.clear();
     for (Component* c : queue) {
         if (!c->isAlive()) continue;
@@ -463,6 +487,7 @@ void World::runStarts() {
         c->started_ = true;
         guarded("start", *c, [&] { c->start(); });
     }
+    queue.clear();
 }
 
 template <class F>
@@ -591,15 +616,12 @@ bool World::hasInvoke(const Behaviour& owner, const std::string* op) const {
 
 void World::runInvokes() {
     if (invokes_.empty()) return;
-    struct Due {
-        double due;
-        std::uint64_t seq;
-    };
-    std::vector<Due> due;
+    std::vector<DueInvoke>& due = dueInvokes_;
+    due.clear();
     for (auto& e : invokes_)
         if (e.due <= time_.time + 1e-9) due.push_back({e.due, e.seq});
     if (due.empty()) return;
-    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+    std::sort(due.begin(), due.end(), [](const DueInvoke& a, const DueInvoke& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     auto findSeq = [this](std::uint64_t seq) -> InvokeEntry* {
@@ -607,11 +629,12 @@ void World::runInvokes() {
             if (e.seq == seq) return &e;
         return nullptr;
     };
-    for (const Due& d : due) {
+    for (const DueInvoke& d : due) {
         InvokeEntry* e = findSeq(d.seq);
         if (!e) continue;  // cancelled by an earlier call
         Behaviour* owner = e->owner.get();
-        std::string op = e->op;
+        // A call made once gives its name up with its entry.
+        std::string op = e->repeat >= 0 ? e->op : std::move(e->op);
         if (e->repeat >= 0) {
             e->due += std::max(e->repeat, 1e-6f);
             if (e->due <= time_.time) e->due = time_.time + std::max(e->repeat, 1e-6f);
@@ -623,6 +646,7 @@ void World::runInvokes() {
         guarded("delayed call", *owner, [&] { called = owner->callOperation(op); });
         if (!called) log::error("delayed call {} on '{}' has no such operation", op, owner->name());
     }
+    due.clear();
 }
 
 void World::startCoroutine(Behaviour& owner, Coroutine routine) {
@@ -711,7 +735,10 @@ void World::performSceneLoad(const std::string& name) {
     if (it == sceneBuilders_.end()) return;
     for (GameObject* root : active_->rootObjects()) markDestroyed(*root);
     sweepDestroyed();
+    // The old scene's templates go with it; the new scene's builder makes its own again.
+    dropPrefabsOf(*active_);
     active_ = std::make_unique<Scene>(name);
+    sceneLoaded_ = true;
     SceneBuilder builder = it->second;
     build([&] { builder(*this); });
     sceneLoaded.invoke(name);

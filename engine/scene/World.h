@@ -75,6 +75,8 @@ public:
     // A new active object in the active scene (or under `parent`, in the parent's scene).
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     // A template object kept outside every scene: it gets no callbacks and is never found.
+    // One made while a scene is loaded (by its builder, or later) is freed when that scene
+    // is replaced; one made before the first scene load lives as long as the world.
     GameObject& createPrefab(std::string name, Transform* parent = nullptr);
     // Clones `source` and its subtree into the active scene (or under `parent`), keeping
     // every name exactly. References inside the cloned subtree point at the clones.
@@ -154,14 +156,22 @@ public:
     static constexpr int kLayerCount = 32;
 
     // --- services and singletons --------------------------------------------------------
+    // Asked many times a frame (every GetInstance), so each type's answer is kept until the
+    // set of services changes.
     template <class T> T* findService() const {
+        std::size_t slot = systemSlot<T>();
+        if (!servicesClosing_ && slot < serviceCache_.size() && serviceCache_[slot].known)
+            return static_cast<T*>(serviceCache_[slot].found);
         auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        T* found = it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (!servicesClosing_) remember(serviceCache_, slot, found);
+        return found;
     }
     template <class T> T& setService(std::unique_ptr<T> service) {
         T& ref = *service;
         auto key = std::type_index(typeid(T));
         if (!services_.count(key)) serviceOrder_.push_back(key);
+        serviceCache_.clear();
         services_[key] = std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); });
         return ref;
     }
@@ -172,16 +182,24 @@ public:
     }
     template <class T> void removeService() {
         auto key = std::type_index(typeid(T));
+        serviceCache_.clear();
         services_.erase(key);
         std::erase(serviceOrder_, key);
     }
     // Scene-local singletons: the newest registered component of a type (empty once it dies).
     template <class T> void registerInstance(T& component) {
+        instanceCache_.clear();
         instances_[std::type_index(typeid(T))] = Ref<Component>(&component);
     }
     template <class T> T* instance() const {
-        auto it = instances_.find(std::type_index(typeid(T)));
-        return it == instances_.end() ? nullptr : static_cast<T*>(it->second.get());
+        std::size_t slot = systemSlot<T>();
+        if (slot >= instanceCache_.size() || !instanceCache_[slot].known) {
+            // The map's entries stay where they are: the cache keeps the entry itself.
+            auto it = instances_.find(std::type_index(typeid(T)));
+            remember(instanceCache_, slot, it == instances_.end() ? nullptr : const_cast<Ref<Component>*>(&it->second));
+        }
+        const auto* entry = static_cast<const Ref<Component>*>(instanceCache_[slot].found);
+        return entry ? static_cast<T*>(entry->get()) : nullptr;
     }
 
     // --- internal, used by the scene classes --------------------------------------------
@@ -231,6 +249,7 @@ private:
     void runInvokes();
     void runCoroutines();
     void performSceneLoad(const std::string& name);
+    void dropPrefabsOf(const Scene& scene);
     void forEachActiveObject(const std::function<void(GameObject&)>& fn) const;
     // Calls f on every started, enabled component whose type has `hook` (0: every one).
     template <class F> void forEachCallback(std::uint8_t hook, F&& f);
@@ -244,6 +263,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> prefabs_;
+    bool sceneLoaded_ = false;  // a scene load has begun: active_ is a loaded scene
     std::vector<std::unique_ptr<System>> systems_;
     struct SystemSlot {
         void* found = nullptr;  // the T* for the slot's type
@@ -257,6 +277,14 @@ private:
         return slot;
     }
     void rememberSystem(std::size_t slot, void* found) const;
+    // Keeps `found` as the answer of the type at `slot` in a cache like systemCache_.
+    static void remember(std::vector<SystemSlot>& cache, std::size_t slot, void* found) {
+        if (slot >= cache.size()) cache.resize(slot + 1);
+        cache[slot] = {found, true};
+    }
+    mutable std::vector<SystemSlot> serviceCache_;   // by systemSlot<T>(): the service of each type
+    mutable std::vector<SystemSlot> instanceCache_;  // by systemSlot<T>(): the instances_ entry of each type
+    bool servicesClosing_ = false;                   // services are being destroyed: nothing is kept
 
     int nextObjectId_ = 1;
     std::uint64_t transformClock_ = 1;  // see Transform::poseClock
@@ -271,8 +299,14 @@ private:
     std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
     bool orderDirty_ = false;
     std::vector<Component*> startQueue_;
+    std::vector<Component*> startsRunning_;  // the queue being started, kept for its room
     bool startsDue_ = false;  // the start queue may hold a component that can start now
     std::vector<InvokeEntry> invokes_;
+    struct DueInvoke {
+        double due;
+        std::uint64_t seq;
+    };
+    std::vector<DueInvoke> dueInvokes_;  // the calls due this frame, kept for its room
     std::vector<RoutineEntry> routines_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> destroyQueue_;

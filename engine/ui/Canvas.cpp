@@ -35,6 +35,9 @@ Rect2D intersect(const Rect2D& a, const Rect2D& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// Pixels: anything drawn smaller than this is not drawn at all.
+constexpr float kSmallest = 0.01f;
+
 bool inside(const Rect2D& r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
 
 template <class T>
@@ -237,6 +240,8 @@ void Canvas::fill() {
                 }
             }
             place(item, r);
+            // Scaled to nothing (a closed popup): a text would still come out a pixel high.
+            if (item.rect.width < kSmallest || item.rect.height < kSmallest) continue;
             drawList_.items.push_back(std::move(item));
         }
     }
@@ -274,6 +279,7 @@ void Canvas::fillSliced(const Image& image, const UiRect& r, const DrawItem2D& b
             DrawItem2D item = base;
             item.uv = {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
             place(item, cell);
+            if (item.rect.width < kSmallest || item.rect.height < kSmallest) continue;
             drawList_.items.push_back(std::move(item));
         }
 }

@@ -367,24 +367,28 @@ private:
     }
 
     // --- paths -------------------------------------------------------------------------
-    // A path from the root's children down; "./" starts it at the node being read instead.
+    // A path from the root's children down; one starting with "./" or "../" starts at the
+    // node being read instead, and ".." steps up to a parent.
     Node* findNode(const std::string& path) const {
         if (path == ".") return root_.get();
         Node* at = root_.get();
         size_t start = 0;
-        if (path.rfind("./", 0) == 0) {
-            at = current_;
-            start = 2;
-        }
+        bool relative = path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0 || path == "..";
+        if (relative) at = current_;
         while (at && start <= path.size()) {
             size_t slash = path.find('/', start);
             std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             Node* next = nullptr;
-            for (auto& k : at->children)
-                if (k->name == part) {
-                    next = k.get();
-                    break;
-                }
+            if (relative && part == ".")
+                next = at;
+            else if (relative && part == "..")
+                next = at->parent;
+            else
+                for (auto& k : at->children)
+                    if (k->name == part) {
+                        next = k.get();
+                        break;
+                    }
             at = next;
             if (slash == std::string::npos) break;
             start = slash + 1;

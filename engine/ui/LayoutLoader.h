@@ -52,7 +52,8 @@
 //   "text": { ..., "fit": true }             shrinks the text until it fits (see Text)
 //   SELECTABLE: "focusGraphic": PATH          shown while the widget has the focus
 //               "tintChildren": true          the state tints every graphic below the widget
-//   PATH may start with "./": from the node that holds the key ("./Focus" is its child).
+//   PATH may start with "./" or "../": from the node that holds the key ("./Focus" is its
+//   child, "../.." its grandparent), so that a template can name its own parts.
 //
 // Templates (the UI kit's widgets): "use": "button" builds the node from the template of that
 // name (LayoutTemplates) with the node's own keys laid over it: objects merge key by key,

@@ -32,7 +32,14 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     engine::log::ScopedCapture log(false);
     AppRun run = runApp(headless(data, {"--autoplay", "--scene", "PreIntro", "--seconds", "400"}));
     ASSERT_EQ(run.exitCode, 0) << run.error;
-    const Names& entered = run.summary.scenes;
+    // The spending screens come in between as the bot finds something to do there, each
+    // visit a way from the menu and back to it.
+    Names entered;
+    for (const std::string& n : run.summary.scenes) {
+        if (n == "ChestMarket" || n == "WorkShop") continue;
+        if (n == "Intro" && !entered.empty() && entered.back() == "Intro") continue;
+        entered.push_back(n);
+    }
     ASSERT_GE(entered.size(), 7u);
     EXPECT_EQ(Names(entered.begin(), entered.begin() + 7),
               (Names{"PreIntro", "Intro", "Loading", "PlayScene", "Intro", "Loading", "PlayScene"}));
@@ -41,12 +48,29 @@ TEST(AppLoop, TheBotPlaysTheWholeLoopFromTheLaunch) {
     for (std::size_t i = 1; i < entered.size(); ++i) EXPECT_EQ(entered[i], round[(i - 1) % 3]) << i;
     EXPECT_GE(run.summary.rides, 2);
     EXPECT_EQ(run.summary.frames, 400 * 60);
+    EXPECT_GT(run.summary.distance, 100) << "the figures are the last ride's, wherever the run ended";
 
     nlohmann::json j = nlohmann::json::parse(run.summary.toJson());
     EXPECT_EQ(j["scenes"]["counts"]["PreIntro"], 1);
     EXPECT_EQ(j["scenes"]["counts"]["PlayScene"], run.summary.rides);
-    EXPECT_EQ(j["scenes"]["entered"].size(), entered.size());
+    EXPECT_EQ(j["scenes"]["entered"].size(), run.summary.scenes.size());
     EXPECT_EQ(j["rides"], run.summary.rides);
+}
+
+// The bot works the menus only through input: its recorded touches, replayed without it,
+// press the same buttons and end in the same state.
+TEST(AppLoop, ARecordedRunThroughTheScreensReplaysToTheSameEnd) {
+    TempFolder a, b;
+    engine::log::ScopedCapture log(false);
+    const std::string file = (a / "run.rec").string();
+    AppRun recorded = runApp(headless(a, {"--autoplay", "--scene", "PreIntro", "--seed", "7", "--seconds", "200", "--record", file}));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
+    ASSERT_GE(recorded.summary.rides, 2);
+    AppRun replayed = runApp(headless(b, {"--scene", "PreIntro", "--seed", "7", "--replay", file}));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.error;
+    EXPECT_EQ(replayed.summary.input, "replay");
+    EXPECT_EQ(replayed.summary.scenes, recorded.summary.scenes);
+    EXPECT_EQ(replayed.summary.stateHash, recorded.summary.stateHash);
 }
 
 TEST(AppLoop, HeadlessStartsAtTheRideAndAWindowAtTheLaunch) {

@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/RideOverlay.h"
+#include "app/WindowIcon.h"
 #include "app/WindowedRide.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
@@ -120,6 +121,45 @@ TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {
     EXPECT_EQ(ride.summary.frames, 30);
     ASSERT_TRUE(ride.summary.drawing.has_value());
     EXPECT_EQ(ride.summary.drawing->pauses, 1);
+}
+
+// F11 into fullscreen and out again: the drawing is the window's own size again (without a
+// window manager nothing else would tell it).
+TEST(GlWindowedRide, LeavingFullscreenDrawsAtTheWindowsSizeAgain) {
+    TempFolder data;
+    const std::string shot = (data.path() / "shot.png").string();
+    engine::log::ScopedCapture log(false);
+    WindowedRideOptions o = offscreen();
+    o.onLoop = [](long played, bool) {
+        if (played != 5 && played != 10) return;
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+    };
+    WindowedRide ride = runWindowedRide(windowed(data, {"--scene", "Intro", "--frames", "20", "--screenshot", shot}), o);
+    if (!ride.windowMade) GTEST_SKIP() << "no offscreen GL context on this machine: " << ride.error;
+    ASSERT_EQ(ride.exitCode, 0) << ride.error;
+    ASSERT_TRUE(ride.summary.drawing.has_value());
+    EXPECT_EQ(ride.summary.drawing->fullscreenToggles, 2);
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &n));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+}
+
+TEST(WindowIcon, IsAPictureWithTransparentCorners) {
+    engine::World world;
+    engine::sdl::WindowIcon icon = gameWindowIcon(world);
+    ASSERT_FALSE(icon.empty());
+    EXPECT_EQ(icon.width, 64);
+    EXPECT_EQ(icon.height, 64);
+    auto alpha = [&](int x, int y) { return icon.rgba[static_cast<size_t>((y * icon.width + x) * 4 + 3)]; };
+    EXPECT_EQ(alpha(0, 0), 0) << "rounded corners";
+    EXPECT_EQ(alpha(32, 32), 255);
+    std::set<int> colours;
+    for (size_t i = 0; i + 3 < icon.rgba.size(); i += 4) colours.insert(icon.rgba[i] << 16 | icon.rgba[i + 1] << 8 | icon.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 5u);
 }
 
 TEST(RideOverlay, LabelsTheRidesDistanceAndNutsEveryFrame) {

@@ -184,6 +184,7 @@ TEST(PlayDev, SetsUpTheSaveAsTheDevelopmentMachineDoes) {
     EXPECT_EQ(save.turboLevel, 4);
     EXPECT_EQ(save.bulletTimeLevel, 4);
     EXPECT_EQ(save.cars.size(), save.piecesOfCar.size());
+    EXPECT_EQ(save.piecesOfCar[6], 80) << "the gold cart's pieces: every cart can be chosen";
 }
 
 namespace {

@@ -7,11 +7,11 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/RideOverlay.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputSystem.h"
@@ -26,30 +26,37 @@
 #include "progress/SGamePackageSaveNew.h"
 #include "services/UIKit.h"
 #include "services/UINavigator.h"
+#include "tests/services/ScreenDriver.h"
 
-using engine::InputEvent;
 using engine::KeyCode;
 
 namespace {
 
+// Every string value under one of `keys`, anywhere in a layout or kit file.
+void collectStrings(const nlohmann::json& j, const std::set<std::string>& keys, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        for (const auto& [k, v] : j.items()) {
+            if (keys.count(k) && v.is_string()) out.push_back(v.get<std::string>());
+            collectStrings(v, keys, out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) collectStrings(v, keys, out);
+    }
+}
+
+std::vector<std::string> stringsUnder(const std::filesystem::path& file, const std::set<std::string>& keys) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    collectStrings(nlohmann::json::parse(in, nullptr, false), keys, out);
+    return out;
+}
+
 class UIKitTest : public ::testing::Test {
 protected:
     engine::World world;
-    engine::QueueInputSource* keys = nullptr;
+    ScreenDriver driver{world, 1280, 720};
 
-    UIKitTest() {
-        world.service<engine::Device>().setScreenSize(1280, 720);
-        world.service<engine::Device>().setLanguage(engine::SystemLanguage::English);
-        auto queue = std::make_unique<engine::QueueInputSource>();
-        keys = queue.get();
-        engine::InputSystem::of(world).setSource(std::move(queue));
-    }
-    void press(KeyCode k) {
-        keys->push(InputEvent::keyDown(k));
-        world.frame(1.0f / 60);
-        keys->push(InputEvent::keyUp(k));
-        world.frame(1.0f / 60);
-    }
+    void press(KeyCode k) { driver.key(k); }
     // A small screen of the kit: two buttons one above the other, and a label.
     engine::GameObject* screen() {
         return UIKit::loadLayoutText(world, R"({ "name": "Menu", "use": "screen", "children": [
@@ -73,6 +80,14 @@ TEST_F(UIKitTest, TextsAreTranslationsAndFollowALanguageChange) {
     UIKit::retranslate(*root);
     EXPECT_EQ(textOf(root, "Play/Text"), "Jugar");
     EXPECT_EQ(textOf(root, "Hint"), "¡Pulsa Jugar para correr!");  // a closed part too
+}
+
+TEST_F(UIKitTest, PlaceholdersAreFilledAndTheRidesCornerLabelIsInThePlayersLanguage) {
+    EXPECT_EQ(UIKit::format("{0} of {1}, {0}", {"3", "5"}), "3 of 5, 3");
+    EXPECT_EQ(UIKit::format("no marks", {"3"}), "no marks");
+    EXPECT_EQ(RideOverlay::text(12, 4, 30), "12 m\n4 nuts\naliens 30 m behind");
+    SGamePackageSaveNew::GetInstance()->setLanguage(10);  // Russian
+    EXPECT_EQ(RideOverlay::text(12, 4, -1, true), "12 м\nГайки: 4\nпойман пришельцами");
 }
 
 TEST_F(UIKitTest, KeysMoveAVisibleFocusPressAndGoBack) {
@@ -147,18 +162,17 @@ TEST_F(UIKitTest, EveryShippedLayoutBuildsAndEverySpriteItNamesHasARecipe) {
     for (const auto& e : std::filesystem::directory_iterator(root / "ui/layouts"))
         if (e.path().extension() == ".json" && e.path().filename() != "test_popup.json")  // the loader's fixture
             files.push_back("ui/layouts/" + e.path().filename().string());
-    const std::regex sprite(R"re("(sprite|icon)"\s*:\s*"([^"]+)")re");
     std::set<std::string> sprites;
     for (const std::string& f : files) {
-        std::ifstream in(root / f);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // A template's parameters name paths ("Icon.image.sprite"); sprite names have no dots.
-        for (std::sregex_iterator it(text.begin(), text.end(), sprite), end; it != end; ++it)
-            if ((*it)[2].str().find('.') == std::string::npos) sprites.insert((*it)[2]);
+        for (const std::string& name : stringsUnder(root / f, {"sprite", "icon"}))
+            if (name.find('.') == std::string::npos) sprites.insert(name);
         if (f.rfind("ui/layouts/", 0) == 0) {
             SCOPED_TRACE(f);
             engine::log::ScopedCapture capture(false);
-            EXPECT_NE(UIKit::loadLayout(world, f.substr(0, f.size() - 5)), nullptr);
+            // Screens are laid out under the scene's "UI" object, which some listeners name.
+            auto& ui = world.createObject("UI");
+            EXPECT_NE(UIKit::loadLayout(world, f.substr(0, f.size() - 5), &ui.transform()), nullptr);
             EXPECT_EQ(capture.count(engine::log::Level::Error, "Layout"), 0u);
         }
     }
@@ -181,16 +195,12 @@ TEST_F(UIKitTest, EveryTranslationIdTheLayoutsUseHasATextInEveryLanguage) {
                 if (t.contains(code) && !t[code].get<std::string>().empty()) languagesOf[t["id"]].insert(code);
         }
     }
-    const std::regex tr(R"re("tr"\s*:\s*"([^"]+)")re");
     std::vector<std::string> files{"ui/kit.json"};
     for (const auto& e : std::filesystem::directory_iterator(root / "ui/layouts"))
         files.push_back("ui/layouts/" + e.path().filename().string());
     int ids = 0;
     for (const std::string& f : files) {
-        std::ifstream in(root / f);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator it(text.begin(), text.end(), tr), end; it != end; ++it) {
-            std::string id = (*it)[1];
+        for (const std::string& id : stringsUnder(root / f, {"tr"})) {
             if (id.find('.') != std::string::npos) continue;  // a template's parameter path
             ++ids;
             EXPECT_TRUE(known.count(id)) << f << ": " << id;

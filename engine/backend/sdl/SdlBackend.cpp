@@ -1,5 +1,11 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Browser.h"
+#include "engine/platform/Display.h"
+
 namespace engine::sdl {
 
 std::optional<SdlBackendParts> openSdlBackend(World& world, const WindowOptions& options, std::string& reason) {
@@ -24,6 +30,22 @@ SdlBackend installSdlBackend(World& world, SdlBackendParts parts) {
     b.renderer = parts.renderer.get();
     world.addSystem(std::move(pump));
     world.addSystem(std::move(parts.renderer));
+    // What the game's options reach of the platform: the window's fullscreen switch and the
+    // browser. The window lives as long as the world holds the pump.
+    std::weak_ptr<SdlWindow> window = parts.window;
+    world.service<Display>().setWindow(
+        [window] {
+            auto w = window.lock();
+            return w && w->fullscreen();
+        },
+        [window](bool on) {
+            if (auto w = window.lock()) w->setFullscreen(on);
+        });
+    world.service<Browser>().setOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        log::warning("SDL_OpenURL: {}", SDL_GetError());
+        return false;
+    });
     return b;
 }
 

@@ -63,6 +63,7 @@ void SdlEventPump::handle(const SDL_Event& e) {
                 if (window_) {
                     window_->toggleFullscreen();
                     ++fullscreenToggles_;
+                    updateSizes();  // the drawing follows at once, whether or not an event says so
                     log::info("fullscreen {}", window_->fullscreen() ? "on" : "off");
                 }
                 return;  // the toggle is the window's, not the game's

@@ -66,6 +66,19 @@ std::shared_ptr<SdlWindow> SdlWindow::create(const WindowOptions& o, std::string
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    w->windowedWidth_ = o.width;
+    w->windowedHeight_ = o.height;
+    if (!o.icon.empty()) {
+        // SDL copies the pixels; the surface only lends them for the call.
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(o.icon.rgba.data()), o.icon.width,
+                                                               o.icon.height, 32, o.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log::warning("no window icon: {}", SDL_GetError());
+        }
+    }
     if (!w->window_) {
         reason = std::string("no window: ") + SDL_GetError();
         SDL_QuitSubSystem(kSubsystems);
@@ -100,8 +113,16 @@ void SdlWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w
 bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void SdlWindow::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (on == fullscreen()) return;
+    if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::warning("fullscreen not changed: {}", SDL_GetError());
+        return;
+    }
+    // Without a window manager nobody tells SDL that the window is back to its own size, and
+    // the drawable would keep the screen's size (the top of the picture cut off): the size
+    // is set back explicitly.
+    if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 bool SdlWindow::hasFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }

@@ -5,13 +5,24 @@
 // offscreen driver on purpose.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::sdl {
 
+// The picture a desktop shows for the window: RGBA8, rows from the top.
+struct WindowIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    bool empty() const { return width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
+};
+
 struct WindowOptions {
     std::string title = "kipu";
+    WindowIcon icon;  // none when empty
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -50,6 +61,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::string driver_;
+    int windowedWidth_ = 0;  // the size to return to when fullscreen ends
+    int windowedHeight_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -18,8 +18,14 @@ TEST(AudioClip, DecodesWavAndOgg) {
         ASSERT_TRUE(clip) << file;
         EXPECT_EQ(clip->channels(), 1);
         EXPECT_EQ(clip->frequency(), 22050);
+        // The header tells the length; the sound itself waits until it is asked for.
+        EXPECT_FALSE(clip->decoded()) << file;
+        const std::size_t headerFrames = clip->frames();
+        EXPECT_NEAR(clip->length(), file[0] == 'b' ? 0.5f : 1.0f, 0.01f) << file;
         EXPECT_NEAR(audiotest::toneFrequency(clip->samples(), 22050), 440.0f, 2.0f) << file;
         EXPECT_NEAR(audiotest::rms(clip->samples()), 0.35f, 0.02f) << file;
+        EXPECT_TRUE(clip->decoded());
+        EXPECT_EQ(clip->frames(), headerFrames) << file;
     }
     auto beep = AudioClip::load(tmp / "beep.wav");
     EXPECT_EQ(beep->name(), "beep");
@@ -59,4 +65,26 @@ TEST(AudioClip, ClipsFromSamplesKeepWholeFrames) {
     EXPECT_EQ(stereo.frames(), 5u);
     EXPECT_EQ(stereo.samples().size(), 10u);
     EXPECT_FLOAT_EQ(stereo.length(), 0.5f);
+}
+
+// A file cut short has the length of what is left, before and after decoding; one that is gone
+// by the time it is decoded warns once and has no sound and no length.
+TEST(AudioClip, ACutOrVanishedFileKeepsWhatCouldBeRead) {
+    TempFolder tmp;
+    audiotest::writeTone(tmp / "cut.wav", 440, 1.0f, 22050);
+    std::filesystem::resize_file(tmp / "cut.wav", 44 + 2 * 5000);  // the header and 5000 frames
+    auto cut = AudioClip::load(tmp / "cut.wav");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->frames(), 5000u);
+    EXPECT_EQ(cut->samples().size(), 5000u);
+    EXPECT_EQ(cut->frames(), 5000u);
+
+    audiotest::writeTone(tmp / "gone.wav", 440, 0.5f, 22050);
+    auto gone = AudioClip::load(tmp / "gone.wav");
+    ASSERT_TRUE(gone);
+    std::filesystem::remove(tmp / "gone.wav");
+    engine::log::ScopedCapture log(false);
+    EXPECT_TRUE(gone->samples().empty());
+    EXPECT_EQ(gone->length(), 0.0f);
+    EXPECT_EQ(log.count(engine::log::Level::Warning, "could not be decoded"), 1u);
 }

@@ -6,6 +6,7 @@
 #include "engine/audio/SilentAudioDevice.h"
 #include "engine/scene/World.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/platform/TempFolder.h"
 
 using audiotest::tone;
 
@@ -142,3 +143,19 @@ TEST_F(SilentAudio, PlayOnAwakeStartsWhenEnabled) {
 }
 
 }  // namespace
+
+// Played without a sound card, a clip from a file runs its length and is never decoded.
+TEST_F(SilentAudio, AFileClipPlaysItsLengthWithoutBeingDecoded) {
+    TempFolder tmp;
+    audiotest::writeTone(tmp / "jingle.ogg", 440, 0.5f, 22050);
+    auto clip = engine::AudioClip::load(tmp / "jingle.ogg");
+    ASSERT_TRUE(clip);
+    source->setClip(clip);
+    source->play();
+    source->playOneShot(clip);
+    run(0.4f);
+    EXPECT_TRUE(source->isPlaying());
+    run(0.2f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(clip->decoded());
+}

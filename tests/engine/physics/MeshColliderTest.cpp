@@ -106,10 +106,12 @@ TEST_F(PhysicsTest, NewMeshOnTheSameColliderReplacesTheShape) {
     auto moved = stripMesh(10, 1, 4, 0, -5);
     for (auto& v : moved->vertices) v.y += 3;
     collider.sharedMesh = moved;
+    physics.syncTransforms();
     hit = physics.raycast({0.5f, 10, 0}, Vector3::down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 7, 1e-4f);
     collider.sharedMesh.reset();
+    physics.syncTransforms();
     EXPECT_FALSE(physics.raycast({0.5f, 10, 0}, Vector3::down()));
 }
 
@@ -130,6 +132,7 @@ TEST_F(PhysicsTest, BadMeshDataIsLoggedAndLeftOut) {
     auto& none = ground("empty", empty);
     EXPECT_FALSE(physics.raycast({100, 10, 0}, Vector3::down()));
     none.getComponent<MeshCollider>()->sharedMesh = stripMesh(2, 1, 2, 0, 99);
+    physics.syncTransforms();
     EXPECT_TRUE(physics.raycast({100, 10, 0}, Vector3::down()));
 }
 

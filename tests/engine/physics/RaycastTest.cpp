@@ -146,8 +146,10 @@ TEST_F(PhysicsTest, RayHitOnAChildColliderNamesTheBody) {
     ASSERT_TRUE(physics.raycast({5, 10, 0}, Vector3::down()));
     EXPECT_EQ(physics.raycast({5, 10, 0}, Vector3::down())->rigidbody(), nullptr);
     loose.transform().setParent(&cart.transform());
+    physics.syncTransforms();
     EXPECT_EQ(physics.raycast({5, 10, 0}, Vector3::down())->rigidbody(), &rb);
     loose.transform().setParent(nullptr);
+    physics.syncTransforms();
     EXPECT_EQ(physics.raycast({5, 10, 0}, Vector3::down())->rigidbody(), nullptr);
 }
 
@@ -181,22 +183,31 @@ TEST_F(PhysicsTest, MeshIsHitFromTheFrontOnlyUnlessBackfacesAreAsked) {
     expectNear(below->normal, {0, -1, 0}, 1e-5f);
 }
 
-TEST_F(PhysicsTest, QueriesSeeCollidersAddedOrMovedThisFrame) {
+TEST_F(PhysicsTest, QueriesSeeTheLastStepAndCollidersAddedSince) {
     auto& moved = box("moved", {0, 0, 0});
-    ASSERT_TRUE(physics.raycast({0, 10, 0}, Vector3::down()));
+    ASSERT_TRUE(physics.raycast({0, 10, 0}, Vector3::down())) << "a new collider takes part at once";
     moved.transform().setPosition({50, 0, 0});
+    EXPECT_TRUE(physics.raycast({0, 10, 0}, Vector3::down())) << "a move waits for the next step";
+    EXPECT_FALSE(physics.raycast({50, 10, 0}, Vector3::down()));
+    steps(1);
     EXPECT_FALSE(physics.raycast({0, 10, 0}, Vector3::down()));
     auto hit = physics.raycast({50, 10, 0}, Vector3::down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
     moved.transform().setLocalScale({1, 4, 1});  // a scale change rebuilds the shape
+    physics.syncTransforms();                   // now rather than at the step
     hit = physics.raycast({50, 10, 0}, Vector3::down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 8, 1e-4f);
     moved.getComponent<BoxCollider>()->size = {1, 2, 1};
+    EXPECT_NEAR(physics.raycast({50, 10, 0}, Vector3::down())->distance, 8, 1e-4f);
+    steps(1);
     hit = physics.raycast({50, 10, 0}, Vector3::down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 6, 1e-4f);
+    // Taking a collider out is seen at once.
+    moved.getComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_FALSE(physics.raycast({50, 10, 0}, Vector3::down()));
 }
 
 TEST_F(PhysicsTest, QueriesFollowAStaticCollidersAncestors) {
@@ -205,15 +216,18 @@ TEST_F(PhysicsTest, QueriesFollowAStaticCollidersAncestors) {
     box("child", {0, 0, 0}, Vector3::one(), &holder.transform());
     ASSERT_TRUE(physics.raycast({0, 10, 0}, Vector3::down()));
     holder.transform().setPosition({50, 0, 0});
+    physics.syncTransforms();
     EXPECT_FALSE(physics.raycast({0, 10, 0}, Vector3::down())) << "the parent took it away";
     auto hit = physics.raycast({50, 10, 0}, Vector3::down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
     top.transform().setLocalScale({1, 4, 1});  // the grandparent's scale reshapes it
+    physics.syncTransforms();
     hit = physics.raycast({50, 10, 0}, Vector3::down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 8, 1e-4f);
     top.transform().rotate(Vector3{0, 0, 90});  // and its turn lays it on its side
+    physics.syncTransforms();
     hit = physics.raycast({0, 60, 0}, Vector3::down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
@@ -296,4 +310,22 @@ TEST(PhysicsService, GetIsTheCurrentWorldsSystemMadeOnFirstUse) {
     other.createObject("box").addComponent<BoxCollider>();
     ASSERT_NE(other.system<Physics>(), nullptr);
     EXPECT_NE(other.system<Physics>(), &physics);
+}
+
+// A long thin slab on the ground (a fallen trunk), hit from above by rays that lean a little
+// every way: the normal of every hit looks back up at the ray, never out of the underside.
+TEST_F(PhysicsTest, RayNormalOnAThinSlabFacesTheRay) {
+    auto& slab = box("slab", {80, 0.05f, 0}, {200, 0.1f, 8});
+    int hits = 0, flipped = 0;
+    for (float lean = -0.1f; lean <= 0.1f; lean += 0.01f)
+        for (float x = -10; x <= 10; x += 0.37f) {
+            const Vector3 direction = Vector3(lean, -1, lean * 0.5f).normalized();
+            auto hit = physics.raycast({x, 3.26f, 0.3f}, direction);
+            if (!hit) continue;
+            ASSERT_EQ(hit->gameObject(), &slab);
+            ++hits;
+            if (Vector3::Dot(hit->normal, direction) >= 0 || hit->normal.y < 0.9f) ++flipped;
+        }
+    EXPECT_GT(hits, 500);
+    EXPECT_EQ(flipped, 0);
 }

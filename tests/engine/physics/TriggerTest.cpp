@@ -313,3 +313,48 @@ TEST_F(TriggerTest, AThrowingHandlerIsLoggedAndTheOthersStillHear) {
     EXPECT_TRUE(capture.contains(log::Level::Error, "boom"));
     EXPECT_EQ(physics.stepCount(), 2);
 }
+
+// A tilted cube sinks onto a trigger, a lid on the ground and a ground mesh: each pair enters
+// in the step in which the cube's lowest edge first dips under the surface, not some steps
+// later as it would if the box's edges were rounded off by its collision margin.
+TEST_F(TriggerTest, ABoxEntersWhenItsSharpEdgeDipsIn) {
+    struct Case {
+        const char* what;
+        bool mesh;  // the surface is a ground mesh rather than a trigger box
+    };
+    const Case cases[] = {{"lid", false}, {"ground", true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> heard;  // outlives the world, which may still report as it goes
+        World local;
+        if (c.mesh) {
+            auto& ground = local.createObject(c.what);
+            ground.addComponent<MeshCollider>().sharedMesh = physics_test::stripMesh(8, 1, 4, 0, -4);
+        } else {
+            auto& lid = local.createObject(c.what);
+            lid.transform().setPosition({0, -0.5f, 0});
+            auto& box = lid.addComponent<BoxCollider>();
+            box.size = {8, 1, 4};
+            box.isTrigger = true;
+        }
+        auto& cube = local.createObject("cube");
+        const float reach = std::sqrt(2.0f) / 2;  // centre to the lowest edge of a cube turned 45 degrees
+        const float sink = 0.004f;                // per step
+        cube.transform().setPosition({0, reach + 0.05f, 0});
+        cube.transform().setEulerAngles({0, 0, 45});
+        auto& box = cube.addComponent<BoxCollider>();
+        box.isTrigger = c.mesh;  // against the mesh the cube is the trigger
+        auto& rb = cube.addComponent<Rigidbody>();
+        rb.setUseGravity(false);
+        rb.setConstraints(RigidbodyConstraints::FreezeRotation);
+        rb.setVelocity({0, -sink / local.timeState().fixedDeltaTime, 0});
+        cube.addComponent<TriggerLog>(&heard);
+        float enteredAt = 1;
+        for (int i = 0; i < 40 && heard.empty(); ++i) {
+            local.frame(local.timeState().fixedDeltaTime);
+            if (!heard.empty()) enteredAt = cube.transform().position().y - reach;
+        }
+        ASSERT_FALSE(heard.empty()) << c.what;
+        EXPECT_LT(enteredAt, 0) << c.what;
+        EXPECT_GT(enteredAt, -sink - 1e-4f) << c.what << ": entered late";
+    }
+}

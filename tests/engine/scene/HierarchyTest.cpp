@@ -146,6 +146,38 @@ TEST(Scenes, LoadReplacesSceneObjectsKeepsPersistentOnesAndScopesInstances) {
     EXPECT_EQ(world.activeScene().name(), "B");
 }
 
+// Riding again and again reloads the same scene, whose builder makes its templates anew each
+// time: the old ones must go with the old scene, or every ride leaves a copy behind. Those
+// made before the first scene (and a template made under one of them) follow their maker.
+TEST(Scenes, TemplatesGoWithTheSceneThatMadeThem) {
+    World world;
+    auto& early = world.createPrefab("early");
+    Ref<GameObject> made, madeLater, madeUnderEarly;
+    world.registerScene("Ride", [&](World& w) {
+        auto& p = w.createPrefab("pref_Trunk");
+        w.createPrefab("bark", &p.transform());
+        made = &p;
+        madeUnderEarly = &w.createPrefab("knot", &early.transform());
+    });
+    world.loadScene("Ride");
+    Ref<GameObject> first = made;
+    madeLater = &world.createPrefab("later");  // made during the ride, also its own
+    Ref<GameObject> firstUnderEarly = madeUnderEarly;
+    for (int ride = 0; ride < 5; ++ride) world.loadScene("Ride");
+    EXPECT_FALSE(first) << "the first ride's template went with it";
+    EXPECT_FALSE(madeLater);
+    EXPECT_FALSE(firstUnderEarly);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->transform().childCount(), 1);
+    ASSERT_TRUE(madeUnderEarly);
+    EXPECT_EQ(early.transform().childCount(), 1) << "the early template holds only this ride's knot";
+    EXPECT_EQ(early.transform().getChild(0), &madeUnderEarly->transform());
+    // A clone of this ride's template works as ever.
+    GameObject& clone = world.instantiate(*made);
+    EXPECT_EQ(clone.transform().childCount(), 1);
+    EXPECT_EQ(world.liveObjectCount(), 2u);
+}
+
 TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
     World world;
     world.registerScene("A", [](World& w) { w.createObject("a"); });
