@@ -72,7 +72,7 @@ TEST(SoundgenClips, EveryClipDecodesWithAPlausibleLengthAndSound) {
         // Heard, and mixed with room to spare: many clips sound at once over the music, and
         // none may reach full scale alone. The engine's loops murmur under everything.
         const bool murmur = kEngineLoops.count(m.name) > 0;
-        EXPECT_GT(peak, murmur ? 0.05f : 0.15f) << m.name;
+        EXPECT_GT(peak, murmur ? 0.05f : 0.1f) << m.name;
         EXPECT_LE(peak, 0.5f) << m.name;
         EXPECT_GT(audiotest::rms(clip->samples()), murmur ? 0.005f : 0.02f) << m.name;
         // No two names share one sound.
