@@ -12,8 +12,7 @@ namespace {
 
 constexpr float kRockFrequency = 3.2f;  // rocks a second
 constexpr float kTwoPi = 6.2831853f;
-// The sideways landing, the crash and the mud make their own sound in the ride; these are the
-// cues that had none.
+// Kipu's dazed voices, taken in turn when the cart stalls.
 constexpr TypeSound kStallVoices[] = {TS_KIPU_NORMAL1, TS_KIPU_NORMAL2, TS_KIPU_NORMAL3, TS_KIPU_NORMAL4};
 
 const char* const kCueNames[RideCues::kCueCount] = {"badLanding", "sidewaysLanding", "crash", "stall", "mud"};
@@ -40,6 +39,8 @@ void RideCues::play(Cue cue) {
         rockLength_ = rockLeft_ = look.rockSeconds;
     }
     if (engine::ParticleSystem* stars = starBurst.get(); stars && look.stars > 0) stars->emit(look.stars);
+    // The sideways landing, the crash and the mud make their own sound in the ride; only the
+    // knocks that had none get one here.
     SSoundManager* sound = SSoundManager::GetInstance();
     switch (cue) {
         case Cue::BadLanding: sound->playSoundFX(TS_BADJUMP_POSITION); break;
