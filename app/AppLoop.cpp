@@ -158,6 +158,9 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
         wo.fullscreen = cl.fullscreen;
         wo.offscreen = options.offscreen;
         std::string why;
+        // The sound library's environment is set here, before the set-up thread opens the sound
+        // while the window library reads the environment on this one.
+        if (options.sound) engine::OpenALAudioDevice::prepareEnvironment();
         // Sound, save and input, set up without the window.
         auto setUp = [&]() -> std::optional<RideInput> {
             std::shared_ptr<engine::AudioDevice> sound;
@@ -227,7 +230,7 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     long frameLimit = cl.frames ? *cl.frames : -1;
     double secondsLimit = -1;
     if (cl.seconds && realTime) secondsLimit = *cl.seconds;
-    else if (cl.seconds && !cl.frames) frameLimit = static_cast<long>(*cl.seconds / kFixedFrameSeconds + 0.5);
+    else if (cl.seconds && !cl.frames) frameLimit = framesIn(*cl.seconds, 1 / kFixedFrameSeconds);
     if (!realTime && frameLimit < 0) {
         if (input->replay && input->replay->recordedFrames()) frameLimit = *input->replay->recordedFrames();
         else frameLimit = bot ? kBotFrames : kIdleFrames;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -17,11 +18,12 @@ bool parseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-bool parseDouble(const std::string& text, double& out) {
+// A number of seconds that a frame count can come from: "inf", "nan" and 1e300 cannot.
+bool parseSeconds(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && out >= 0;
+    return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0 && out <= CommandLine::kMaxSeconds;
 }
 
 }  // namespace
@@ -33,9 +35,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value is never meant (a '--data-dir ""' would fall back to the real
+        // folder): it is refused like a missing one.
         auto value = [&](const char* what) -> std::string {
-            if (i + 1 >= args.size()) {
-                fail(a + " needs " + what);
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                fail(a + " needs " + what + (i + 1 < args.size() ? ", got ''" : ""));
+                if (i + 1 < args.size()) ++i;
                 return {};
             }
             return args[++i];
@@ -61,7 +66,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             std::string v = value("a number");
             double s = 0;
-            if (!v.empty() && !parseDouble(v, s)) fail("--seconds needs a non-negative number, got '" + v + "'");
+            if (!v.empty() && !parseSeconds(v, s))
+                fail("--seconds needs a number from 0 to 1e9, got '" + v + "'");
             else if (!v.empty()) cl.seconds = s;
         } else if (a == "--summary") cl.summary = value("a file or -");
         else if (a == "--record") cl.record = value("a file");

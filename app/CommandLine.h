@@ -7,6 +7,9 @@
 // The parsed command line of `kipu`. Parsing never exits the process; the caller decides
 // what to do with an error or a request for help.
 struct CommandLine {
+    // The longest ride `--seconds` takes (about 31 years): its frame count fits every counter.
+    static constexpr double kMaxSeconds = 1e9;
+
     bool help = false;
     bool version = false;
     bool headless = false;

@@ -1,5 +1,6 @@
 #include "app/Run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -95,6 +96,13 @@ int reportWindowedRide(const CommandLine& cl, const WindowedRide& ride) {
 RideInput::RideInput() = default;
 RideInput::RideInput(RideInput&&) noexcept = default;
 RideInput::~RideInput() = default;
+
+long framesIn(double seconds, double framesPerSecond) {
+    // Out of range (or not a number at all) the conversion would be undefined: the parser
+    // refuses such limits, and a limit built some other way is held to the same bounds.
+    if (!(seconds >= 0)) return 0;
+    return static_cast<long>(std::min(seconds, CommandLine::kMaxSeconds) * framesPerSecond + 0.5);
+}
 
 std::optional<RideInput> makeRideInput(const CommandLine& cl, std::string& error) {
     RideInput in;
@@ -207,7 +215,17 @@ int runGame(const CommandLine& cl, std::chrono::steady_clock::time_point started
         engine::log::setQuiet(true);
         WindowedRide ride = runWindowedRide(cl, options);
         if (ride.windowMade) return reportWindowedRide(cl, ride);
-        std::fprintf(stderr, "kipu: no window: %s; a headless ride played by the bot\n", ride.error.c_str());
+        // The window's own reason may already begin with "no window: ".
+        std::string why = ride.error;
+        if (why.rfind("no window: ", 0) == 0) why.erase(0, 11);
+        while (!why.empty() && why.back() == '.') why.pop_back();
+        if (!cl.screenshot.empty()) {
+            // A picture was asked for: a ride without one is no substitute.
+            std::fprintf(stderr, "kipu: no window (%s): the screenshot %s cannot be drawn\n", why.c_str(),
+                         cl.screenshot.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "kipu: no window (%s); a headless ride played by the bot\n", why.c_str());
     } else {
         std::fprintf(stderr, "kipu: no display (DISPLAY and WAYLAND_DISPLAY are unset); a headless ride played by the bot\n");
     }

@@ -16,6 +16,10 @@ class RecordingInputSource;
 class AudioDevice;
 }  // namespace engine
 
+// The frames of a ride limited to `seconds`, rounded; a limit out of range (negative, not a
+// number, beyond CommandLine::kMaxSeconds) is held to the nearest bound.
+long framesIn(double seconds, double framesPerSecond);
+
 // Points the world at the data folder, content and seed the command line names. False (after
 // a message) when the content folder cannot be found.
 bool configureWorld(engine::World& world, const CommandLine& cl);

@@ -1,17 +1,21 @@
-// libFuzzer target for the legacy save reader: every input must end in a record or an error,
-// never in a crash, a hang or a sanitizer report.
-//   clang++-16 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I. fuzz/fuzz_nrbf.cpp \
-//       engine/data/Nrbf*.cpp -o /tmp/fuzz_nrbf
-//   /tmp/fuzz_nrbf -dict=fuzz/nrbf.dict -max_total_time=60 fuzz/corpus/nrbf
-#include <cstddef>
-#include <cstdint>
+// The legacy save reader on arbitrary bytes: the object stream, the type binding and the
+// conversion into the current record. Every input must end in a record or an error.
 #include <span>
 
+#include "fuzz/FuzzSupport.h"
 #include "progress/LegacySaveBinding.h"
+#include "progress/SGamePackageSaveNew.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::world();
     auto r = readLegacySave(std::span<const std::uint8_t>(data, size));
-    // A failure must say why.
-    if (!r && r.error().empty()) __builtin_trap();
+    if (!r) {
+        if (r.error().empty()) fuzz::fault();  // a failure must say why
+        return 0;
+    }
+    SGamePackageSaveNew record;
+    record.applyLegacy(r.value());
+    record.keepInRange();
+    if (!record.keepInRange().empty()) fuzz::fault();  // once brought into range it stays there
     return 0;
 }

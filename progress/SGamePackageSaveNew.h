@@ -111,6 +111,10 @@ public:
     static std::string nowText();
     // Takes over what a legacy save held; every field it did not have keeps its default.
     void applyLegacy(const LegacySave& legacy);
+    // Brings the values a file may hold but the game never makes back into their range (no
+    // negative nuts, keys or distance, volumes 0-1, known languages, carts, chests and
+    // workshop levels); one line per field changed, naming it and both values.
+    std::vector<std::string> keepInRange();
 
 private:
     // A new record's three quest slots are drawn here once the quest table exists; until then

@@ -1,5 +1,7 @@
 // The save record's file forms and the conversion of a legacy record.
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/core/DateTimeText.h"
@@ -7,7 +9,10 @@
 #include "progress/LegacySaveBinding.h"
 #include "progress/Achieve.h"
 #include "progress/QuestData.h"
+#include "progress/ChestData.h"
 #include "progress/SGamePackageSaveNew.h"
+#include "progress/Translation.h"
+#include "progress/WorkshopData.h"
 
 namespace {
 std::string questName(int index) { return "Quest" + std::to_string(index); }
@@ -113,4 +118,55 @@ void SGamePackageSaveNew::applyLegacy(const LegacySave& legacy) {
                 for (auto& [name, value] : *from.savedValues) slot.savedValues.insert_or_assign(name, value);
         }
     }
+}
+
+std::vector<std::string> SGamePackageSaveNew::keepInRange() {
+    std::vector<std::string> fixes;
+    // A value outside [low, high] goes to the nearer end, or to `reset` when one is given
+    // (an index out of its table names nothing, so its nearest end would be a guess).
+    auto clampInt = [&](const char* name, int& v, int low, int high, std::optional<int> reset = std::nullopt) {
+        if (v >= low && v <= high) return;
+        const int fixed = reset ? *reset : std::clamp(v, low, high);
+        fixes.push_back(fmt::format("{} was {}; set to {}", name, v, fixed));
+        v = fixed;
+    };
+    auto clampVolume = [&](const char* name, float& v) {
+        if (v >= 0.0f && v <= 1.0f) return;
+        const float fixed = v > 1.0f ? 1.0f : 0.0f;  // NaN too goes to silence
+        fixes.push_back(fmt::format("{} was {}; set to {}", name, v, fixed));
+        v = fixed;
+    };
+    constexpr int kNoLimit = std::numeric_limits<int>::max();
+    constexpr int kLastLevel = static_cast<int>(WorkshopData::kLevels) - 1;
+    constexpr int kLastCart = static_cast<int>(ChestData::kMaxItems) - 1;  // CT_GOLD
+    constexpr int kLastKeyChest = ChestData::kDailyChest - 1;
+    constexpr int kLastLanguageChoice = static_cast<int>(Translation::kChoices.size()) - 1;
+    constexpr int kLastDailyDay = 6;
+
+    clampInt("languageSystem", languageSystem, -1, kLastLanguageChoice, -1);
+    clampInt("player_nuts", player_nuts, 0, kNoLimit);
+    clampInt("record_distance", record_distance, 0, kNoLimit);
+    clampVolume("sfxVolumen", sfxVolumen);
+    clampVolume("musicVolumen", musicVolumen);
+    clampInt("turboLevel", turboLevel, -1, kLastLevel);
+    clampInt("bulletTimeLevel", bulletTimeLevel, -1, kLastLevel);
+    clampInt("startTurboLevel", startTurboLevel, -1, kLastLevel);
+    clampInt("magnetLevel", magnetLevel, -1, kLastLevel);
+    clampInt("keys", keys, 0, kNoLimit);
+    clampInt("openingChestIndex", openingChestIndex, -1, kLastKeyChest, -1);
+    clampInt("dailyOpeningChestIndex", dailyOpeningChestIndex, 0, kLastDailyDay, 0);
+    for (std::size_t i = 0; i < piecesOfCar.size(); ++i)
+        clampInt(fmt::format("piecesOfCar[{}]", i).c_str(), piecesOfCar[i], 0, kNoLimit);
+    std::vector<int> bought;
+    for (int car : cars) {
+        if (car < 0 || car > kLastCart)
+            fixes.push_back(fmt::format("cars held {}, which is no cart; dropped", car));
+        else if (std::find(bought.begin(), bought.end(), car) != bought.end())
+            fixes.push_back(fmt::format("cars held {} twice; kept once", car));
+        else
+            bought.push_back(car);
+    }
+    cars = std::move(bought);
+    clampInt("currentCar", currentCar, -1, kLastCart, -1);
+    return fixes;
 }

@@ -1,5 +1,6 @@
 #include "progress/Translation.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/Log.h"
@@ -53,7 +54,24 @@ std::string Translation::getString(const std::string& str) const {
     if (const auto* lang = data_->language(getSystemLanguage()))
         if (const auto* e = lang->find(str)) return e->translation;
     if (const auto* e = data_->OriginalText.find(str)) return e->translation;
+    reportMissing(str);
     return str;
+}
+
+void Translation::reportMissing(const std::string& str) const {
+    // A table's ids begin with its group's name ("CombosData_8_0", "QuestData12").
+    const std::string group = str.substr(
+        0, static_cast<std::size_t>(std::find_if(str.begin(), str.end(), [](char c) {
+                                        return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+                                    }) - str.begin()));
+    if (!group.empty() && !data_->hasGroup(group)) {
+        // A deleted group file: one line for all of its texts.
+        if (reported_.insert("group:" + group).second)
+            engine::log::error("Translations: no group {} was loaded (is {} missing?); its texts show their ids",
+                               group, (TranslationData::contentFolder() / (group + ".json")).string());
+        return;
+    }
+    if (reported_.insert(str).second) engine::log::warning("Translations: no text has the id \"{}\"", str);
 }
 
 void Translation::getString(engine::Text& component, const std::string& str) const {

@@ -2,6 +2,7 @@
 // Player-facing texts by string id, in the language the player chose or the device's.
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,9 @@ public:
         "none", "es", "en", "pt", "en", "en", "en", "en", "en", "en", "ru", "tk", "fr", "de", "it", "ja", "ko", "zh"};
 
 private:
+    // Says once why a text shows its id: its group's file is missing, or the group lacks it.
+    void reportMissing(const std::string& str) const;
+
     std::optional<TranslationData> data_;
+    mutable std::set<std::string> reported_;  // ids, and groups without a file, already named
 };

@@ -48,6 +48,10 @@ TranslationData::Language* TranslationData::language(std::string_view code) {
 
 fs::path TranslationData::contentFolder() { return engine::World::current().resources().root() / "languages"; }
 
+bool TranslationData::hasGroup(std::string_view group) const {
+    return std::any_of(groupFiles_.begin(), groupFiles_.end(), [&](const GroupFile& g) { return g.group == group; });
+}
+
 bool TranslationData::validGroupName(std::string_view group) {
     return !group.empty() && std::all_of(group.begin(), group.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

@@ -57,6 +57,9 @@ public:
     // file that failed to load, so that a damaged file is never replaced by a partial one.
     bool saveGroup(const std::filesystem::path& folder, std::string_view group) const;
 
+    // A group file of that name was loaded.
+    bool hasGroup(std::string_view group) const;
+
     // A group name fit to be a file name: letters, digits and '_' only.
     static bool validGroupName(std::string_view group);
 

@@ -3,13 +3,16 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,11 +48,45 @@ bool isInside(const std::filesystem::path& p, const std::filesystem::path& folde
     return true;
 }
 
+// ".<name>.tmp-<pid>-<n>": the writer's process id in the name tells a write in progress
+// from one a killed process left behind.
+std::string temporaryPrefix(const std::filesystem::path& target) {
+    return fmt::format(".{}.tmp-", target.filename().string());
+}
+
 std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path tmp = target.parent_path();
-    tmp /= fmt::format(".{}.tmp-{}-{}", target.filename().string(), ::getpid(), counter++);
+    tmp /= fmt::format("{}{}-{}", temporaryPrefix(target), ::getpid(), counter++);
     return tmp;
+}
+
+// The writer's process id from the rest of a temporary's name ("<pid>-<n>"), or 0.
+long writerOf(std::string_view rest) {
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+    auto digits = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
+    return std::stol(std::string(rest.substr(0, dash)));
+}
+
+bool processRuns(long pid) {
+    if (pid == ::getpid()) return true;
+    // EPERM: it runs, as another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The same file under two names (hard links), not the same name spelt twice.
+bool otherNameOfSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat sa {}, sb {};
+    if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
+    if (sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino) return false;
+    std::error_code ec1, ec2;
+    const auto ca = std::filesystem::weakly_canonical(a.parent_path(), ec1) / a.filename();
+    const auto cb = std::filesystem::weakly_canonical(b.parent_path(), ec2) / b.filename();
+    return !ec1 && !ec2 && ca != cb;
 }
 
 }  // namespace
@@ -121,6 +158,10 @@ std::optional<std::string> Storage::readFile(const std::filesystem::path& path) 
     return data;
 }
 
+std::optional<std::string> Storage::readFile(const std::filesystem::path& path, std::string& error) const {
+    return readWholeFile(pathOf(path), &error);
+}
+
 bool Storage::writeFile(const std::filesystem::path& path, std::string_view data) {
     const auto file = pathOf(path);
     std::string error;
@@ -138,11 +179,11 @@ bool Storage::writeFile(const std::filesystem::path& path, std::string_view data
     return false;
 }
 
-IoResult Storage::atomicReplace(const std::filesystem::path& path, std::string_view data) {
+IoResult Storage::atomicReplace(const std::filesystem::path& path, std::string_view data, bool quiet) {
     const auto target = pathOf(path);
     auto fail = [&](const std::string& what) {
         IoResult r{false, fmt::format("could not replace {}: {}", target.string(), what)};
-        engine::log::error(r.error);
+        if (!quiet) engine::log::error(r.error);
         return r;
     };
     std::string error;
@@ -209,7 +250,15 @@ bool Storage::rename(const std::filesystem::path& from, const std::filesystem::p
     const auto a = pathOf(from);
     const auto b = pathOf(to);
     std::string error;
-    if (prepareParent(b, error) && ::rename(a.c_str(), b.c_str()) == 0) return true;
+    if (prepareParent(b, error)) {
+        // Two names of one file: rename() does nothing and succeeds, so the first name is
+        // taken away by hand.
+        if (otherNameOfSameFile(a, b)) {
+            if (::unlink(a.c_str()) == 0) return true;
+        } else if (::rename(a.c_str(), b.c_str()) == 0) {
+            return true;
+        }
+    }
     if (error.empty()) error = errnoText(errno);
     engine::log::error(fmt::format("Could not rename {} to {}: {}", a.string(), b.string(), error));
     return false;
@@ -225,12 +274,53 @@ bool Storage::keepAs(const std::filesystem::path& from, const std::filesystem::p
     const auto target = pathOf(to);
     // A second name for the same file costs no copy and no flush of its data; the rename makes
     // it appear whole. Folders that refuse links get a real copy.
+    struct stat s {}, t {};
+    if (::stat(source.c_str(), &s) == 0 && ::stat(target.c_str(), &t) == 0 && s.st_dev == t.st_dev &&
+        s.st_ino == t.st_ino)
+        return true;  // `to` is already another name of this very file
     const auto tmp = temporaryBeside(target);
     if (::link(source.c_str(), tmp.c_str()) == 0) {
-        if (::rename(tmp.c_str(), target.c_str()) == 0) return true;
+        const bool renamed = ::rename(tmp.c_str(), target.c_str()) == 0;
+        // Should `to` have become a name of the same file meanwhile (another game saving at
+        // once), rename() succeeded without taking the temporary name away.
         ::unlink(tmp.c_str());
+        if (renamed) return true;
     }
     return copyFile(from, to);
+}
+
+std::vector<Storage::Temporary> Storage::temporariesOf(const std::filesystem::path& path) const {
+    const auto target = pathOf(path);
+    const std::string prefix = temporaryPrefix(target);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::vector<Temporary> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = writerOf(std::string_view(name).substr(prefix.size()));
+        if (pid <= 0) continue;  // not a name this class makes
+        std::error_code timeEc;
+        const auto written = it->last_write_time(timeEc);
+        const bool old = !timeEc && now - written > std::chrono::hours(1);
+        found.push_back({it->path(), pid, old || !processRuns(pid)});
+    }
+    std::sort(found.begin(), found.end(), [](const Temporary& a, const Temporary& b) { return a.path < b.path; });
+    return found;
+}
+
+int Storage::removeStaleTemporaries(const std::filesystem::path& target) {
+    int removed = 0;
+    for (const auto& t : temporariesOf(target)) {
+        if (!t.stale) continue;
+        if (::unlink(t.path.c_str()) == 0) {
+            ++removed;
+            engine::log::info(fmt::format("Removed {}, left by an interrupted write", t.path.string()));
+        } else {
+            engine::log::warning(fmt::format("Could not remove {}: {}", t.path.string(), errnoText(errno)));
+        }
+    }
+    return removed;
 }
 
 }  // namespace engine

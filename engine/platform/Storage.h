@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Files.h"
 
@@ -38,22 +39,38 @@ public:
     std::filesystem::path pathOf(const std::filesystem::path& path) const;
 
     std::optional<std::string> readFile(const std::filesystem::path& path) const;
+    // The same without the log line: on failure `error` says why ("Permission denied").
+    std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error) const;
     // Truncates and writes in place: a crash midway leaves a damaged file. Use atomicReplace
     // for anything that must survive.
     bool writeFile(const std::filesystem::path& path, std::string_view data);
     // Writes a temporary file beside the target, flushes it to the disk and renames it over
     // the target, so the target holds either its old or its new content, never a mix. On
     // failure the temporary file is removed and the target is untouched.
-    IoResult atomicReplace(const std::filesystem::path& path, std::string_view data);
+    // `quiet` leaves the log line to the caller, which has more to say about the failure.
+    IoResult atomicReplace(const std::filesystem::path& path, std::string_view data, bool quiet = false);
     bool exists(const std::filesystem::path& path) const;  // a file (not a folder) is there
     bool folderExists(const std::filesystem::path& path) const;
     bool createFolder(const std::filesystem::path& path);  // with its parents; true if it exists after
     bool remove(const std::filesystem::path& path);        // true when a file was removed
-    bool rename(const std::filesystem::path& from, const std::filesystem::path& to);  // replaces `to`
+    // Replaces `to`. When both are names of one file (hard links), `from` goes and `to` stays.
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to);
     bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);  // replaces `to` atomically
     // Makes `to` hold what `from` holds now, atomically: a hard link where the folder allows
     // it (cheap; a later atomic replace of `from` leaves `to` untouched), else a copy.
     bool keepAs(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // The temporary files that atomic writes of `target` left beside it: a write killed
+    // midway leaves one. A temporary is stale when the process that wrote it is gone (or it
+    // is older than an hour, whoever wrote it); the others may be a write in progress.
+    struct Temporary {
+        std::filesystem::path path;
+        long pid = 0;  // the writer
+        bool stale = false;
+    };
+    std::vector<Temporary> temporariesOf(const std::filesystem::path& target) const;
+    // Removes the stale temporaries of `target`; how many went.
+    int removeStaleTemporaries(const std::filesystem::path& target);
 
 private:
     bool prepareParent(const std::filesystem::path& file, std::string& error);

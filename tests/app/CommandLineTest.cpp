@@ -25,6 +25,18 @@ TEST(CommandLine, RejectsBadValues) {
         {{"--seconds", "abc"}, "--seconds"},
         {{"--bogus"}, "unknown option"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
+        // No frame count comes out of these: a conversion of them would be undefined.
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "1e300"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},
+        // An empty value is never meant: '--data-dir ""' would fall back to the real folder.
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--seed", ""}, "--seed"},
+        {{"--lang", ""}, "--lang"},
+        {{"--content", ""}, "--content"},
+        {{"--replay", ""}, "--replay"},
+        {{"--summary", ""}, "--summary"},
         {{"--scene", "Menu"}, "PreIntro Intro Loading PlayScene"},  // says which scenes exist
         {{"--scene"}, "needs a scene name"},
     };
@@ -70,4 +82,10 @@ TEST(CommandLine, TheHelpTellsTheControls) {
     const std::string help = CommandLine::helpText();
     for (const char* control : {"Space", "left click", "arrow keys", "W A S D", "keypad 1-4", "right stick"})
         EXPECT_NE(help.find(control), std::string::npos) << control;
+}
+
+TEST(CommandLine, TakesLongButFiniteRides) {
+    auto cl = CommandLine::parse({"--seconds", "86400.5"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_DOUBLE_EQ(cl.seconds.value_or(-1), 86400.5);
 }

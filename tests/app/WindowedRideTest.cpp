@@ -5,13 +5,18 @@
 #include <stb_image.h>
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/Run.h"
 #include "app/RideOverlay.h"
 #include "app/WindowIcon.h"
 #include "app/WindowedRide.h"
@@ -22,6 +27,7 @@
 #include "ride/MovementAliens.h"
 #include "scenes/PlaySceneStats.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/app/CapturedOutput.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace {
@@ -89,6 +95,37 @@ TEST(GlWindowedRide, OffscreenSecondsAreGameTimeAndAnUnwritableScreenshotIsAFail
     EXPECT_FALSE(ride.screenshotWritten);
     EXPECT_NE(ride.exitCode, 0);
     EXPECT_NE(ride.error.find("screenshot"), std::string::npos) << ride.error;
+}
+
+// A picture was asked for: a window the driver refuses must not turn into a headless ride
+// that ends well without one.
+TEST(GlWindowedRide, AScreenshotWithoutAWindowIsAFailureNotAHeadlessRide) {
+    TempFolder data;
+    const std::string shot = (data.path() / "shot.png").string();
+    CommandLine cl = CommandLine::parse({"--data-dir", data.path().string(), "--window", "100000x100000", "--frames",
+                                         "5", "--screenshot", shot});
+    ASSERT_EQ(cl.error, "");
+    // The sound library's settings are given here too: left unset, the thread that opens the
+    // sound writes them into the environment while SDL reads it on this one, and that race
+    // can crash the process.
+    const std::vector<std::pair<const char*, const char*>> env = {
+        {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}, {"ALSOFT_LOGLEVEL", "0"}};
+    std::vector<std::optional<std::string>> saved;
+    for (auto [name, value] : env) {
+        const char* before = std::getenv(name);
+        saved.push_back(before ? std::optional<std::string>(before) : std::nullopt);
+        ::setenv(name, value, 1);
+    }
+    CapturedOutput r = captureOutput([&] { return runGame(cl); });
+    for (std::size_t i = 0; i < env.size(); ++i) {
+        if (saved[i]) ::setenv(env[i].first, saved[i]->c_str(), 1);
+        else ::unsetenv(env[i].first);
+    }
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(r.err.find("headless ride"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no window: no window"), std::string::npos) << r.err;
 }
 
 TEST(GlWindowedRide, AWindowThatLosesTheFocusHoldsTheRideUntilItHasItAgain) {

@@ -77,7 +77,7 @@ TEST_F(LegacySaveTest, ALegacyFileConvertsOnceAndIsReplacedByTheNewFile) {
     EXPECT_EQ(r->questProgress[1].index, 41);
 }
 
-TEST_F(LegacySaveTest, WithBothFilesTheLegacyOneIsDeletedUnread) {
+TEST_F(LegacySaveTest, WithBothFilesTheNewOneIsUsedAndTheLegacyOneGoesOnceRead) {
     start();
     SGamePackageSaveNew::GetInstance()->player_nuts = 3;
     ASSERT_TRUE(SSaveLoad::save());
@@ -85,6 +85,32 @@ TEST_F(LegacySaveTest, WithBothFilesTheLegacyOneIsDeletedUnread) {
     auto* r = start();
     EXPECT_EQ(r->player_nuts, 3);
     EXPECT_FALSE(fs::exists(dir / "SaveGame.dat"));
+}
+
+TEST_F(LegacySaveTest, ADamagedNewFileWithoutABackupLetsTheLegacyFileConvert) {
+    writeLegacy(nrbftest::fullLegacyFixture().bytes());
+    std::ofstream(dir / "SaveGameNew.dat") << "%%% not a save %%%";
+    engine::log::ScopedCapture capture(false);
+    auto* r = start();
+    EXPECT_EQ(r->player_nuts, 12345);
+    EXPECT_TRUE(capture.contains("legacy"));
+    auto names = files();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "SaveGameNew.dat");  // written from the legacy record, which then went
+    EXPECT_EQ(names[1].rfind("SaveGameNew.dat.damaged-", 0), 0u) << names[1];
+    EXPECT_EQ(start()->player_nuts, 12345);
+}
+
+TEST_F(LegacySaveTest, ALegacyFileThatCannotBeReadIsKeptEvenBesideAGoodNewFile) {
+    start();
+    SGamePackageSaveNew::GetInstance()->player_nuts = 3;
+    ASSERT_TRUE(SSaveLoad::save());
+    writeLegacy({1, 2, 3, 4, 5});
+    engine::log::ScopedCapture capture(false);
+    EXPECT_EQ(start()->player_nuts, 3);
+    int kept = 0;
+    for (auto& name : files()) kept += name.rfind("SaveGame.dat", 0) == 0;
+    EXPECT_EQ(kept, 1);  // moved aside, never deleted unread
 }
 
 TEST_F(LegacySaveTest, AnUnreadableOrForeignLegacyFileIsKeptAsideAndTheGameStartsFresh) {

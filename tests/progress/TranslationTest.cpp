@@ -150,3 +150,21 @@ TEST_F(TranslationTest, ARepeatedIdInOneFileKeepsTheFirst) {
     EXPECT_EQ(tr->getString("a"), "One");
     EXPECT_EQ(tr->data()->language("en")->translations.size(), 1u);
 }
+
+// A group file deleted from the content: its texts show their ids, and the log says why.
+TEST_F(TranslationTest, AMissingGroupFileIsNamedOnceWhenItsTextsAreAskedFor) {
+    writeDefaultTable();  // the groups Menu and Other; no file for CombosData
+    engine::log::ScopedCapture capture(false);
+    Translation* tr = Translation::GetInstance();
+    EXPECT_EQ(tr->getString("CombosData_8_0"), "CombosData_8_0");
+    EXPECT_EQ(tr->getString("CombosData_9_1"), "CombosData_9_1");
+    EXPECT_EQ(capture.count(Level::Error, "CombosData"), 1u);
+    EXPECT_TRUE(capture.contains(Level::Error, "CombosData.json"));
+    // An id its group lacks is named too, once.
+    EXPECT_EQ(tr->getString("Menu_gone"), "Menu_gone");
+    EXPECT_EQ(tr->getString("Menu_gone"), "Menu_gone");
+    EXPECT_EQ(capture.count(Level::Warning, "Menu_gone"), 1u);
+    // Found texts cost nothing.
+    EXPECT_EQ(tr->getString("greet"), "Hello");
+    EXPECT_EQ(capture.size(), 2u);
+}

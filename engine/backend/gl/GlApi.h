@@ -35,12 +35,17 @@ namespace engine::gl {
     X(TexSubImage2D, decltype(&::glTexSubImage2D))                        \
     X(TexParameteri, decltype(&::glTexParameteri))                        \
     X(Finish, decltype(&::glFinish))                                      \
+    X(Flush, decltype(&::glFlush))                                        \
     X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                              \
     X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                      \
     X(GenBuffers, PFNGLGENBUFFERSPROC)                                    \
     X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                              \
     X(BindBuffer, PFNGLBINDBUFFERPROC)                                    \
     X(BufferData, PFNGLBUFFERDATAPROC)                                    \
+    X(BufferSubData, PFNGLBUFFERSUBDATAPROC)                              \
+    X(FenceSync, PFNGLFENCESYNCPROC)                                      \
+    X(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                            \
+    X(DeleteSync, PFNGLDELETESYNCPROC)                                    \
     X(CreateShader, PFNGLCREATESHADERPROC)                                \
     X(ShaderSource, PFNGLSHADERSOURCEPROC)                                \
     X(CompileShader, PFNGLCOMPILESHADERPROC)                              \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <numeric>
 #include <optional>
 
@@ -47,8 +48,9 @@ void main() {
 }
 )";
 
-// Compiled twice, with and without LIT: a software rasteriser runs both sides of a branch,
-// so unlit surfaces (the sky and every backdrop) would pay for the lighting anyway.
+// Compiled with and without LIT, CUT and TEXTURED: a software rasteriser runs both sides of
+// a branch, so unlit surfaces (the sky and every backdrop) would pay for the lighting anyway,
+// and plain-coloured ones for sampling a white texture.
 constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -61,7 +63,11 @@ uniform vec3 uAmbient;
 uniform float uAlphaCutoff;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
     vec4 c = texture(uTexture, vUv) * uColor * vColor;
+#else
+    vec4 c = uColor * vColor;
+#endif
 #ifdef CUT
     if (c.a < uAlphaCutoff) discard;
 #endif
@@ -211,7 +217,7 @@ struct GlRenderer::MeshGpu {
     unsigned version = ~0u;
     std::size_t vertexCount = 0, triangleCount = 0;
     bool hasNormals = false;
-    float minVertexAlpha = 1;
+    float minVertexAlpha = 1, maxVertexAlpha = 1;
     bool valid = false;
     long lastUsed = 0;
     std::optional<FlatQuad> quad;
@@ -271,10 +277,44 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::s
         reason = std::string("shader program does not link: ") + logText;
         return false;
     }
+    p.linked = true;
     for (const char* u : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture", "uColor",
                           "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uMode", "uAlphaCutoff"})
         p.uniforms[u] = gl_.GetUniformLocation(p.id, u);
     return true;
+}
+
+bool GlRenderer::buildMeshProgram(bool lit, bool cut, bool textured, std::string& reason) {
+    Program& p = meshPrograms_[meshProgramIndex(lit, cut, textured)];
+    std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") + (cut ? "#define CUT\n" : "") +
+                     (textured ? "#define TEXTURED\n" : "") + kMeshFragment;
+    p.tried = true;
+    return buildProgram(p, kMeshVertex, fs.c_str(), reason);
+}
+
+const GlRenderer::Program* GlRenderer::useMeshProgram(bool lit, bool cut, bool textured) {
+    Program& p = meshPrograms_[meshProgramIndex(lit, cut, textured)];
+    if (!p.tried) {
+        std::string reason;
+        if (!buildMeshProgram(lit, cut, textured, reason)) log::error("a mesh shader cannot be used: {}", reason);
+    }
+    if (!p.id || !p.linked) return nullptr;
+    if (currentProgram_ != &p) {
+        gl_.UseProgram(p.id);
+        currentProgram_ = &p;
+    }
+    if (p.cameraSerial != cameraSerial_) {
+        // The camera's figures, set once per camera on each program it draws with.
+        p.cameraSerial = cameraSerial_;
+        const CameraUniforms& c = camera_;
+        gl_.UniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, c.viewProj.m.data());
+        gl_.Uniform1i(p.loc("uTexture"), 0);
+        gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
+        gl_.Uniform3f(p.loc("uAmbient"), c.ambient.r, c.ambient.g, c.ambient.b);
+        gl_.Uniform3f(p.loc("uLightDirection"), c.lightDirection.x, c.lightDirection.y, c.lightDirection.z);
+        gl_.Uniform3f(p.loc("uLightColor"), c.lightColor.r, c.lightColor.g, c.lightColor.b);
+    }
+    return &p;
 }
 
 bool GlRenderer::init(std::string& reason) {
@@ -283,12 +323,9 @@ bool GlRenderer::init(std::string& reason) {
         reason = "GL 3.3 functions missing: " + missing;
         return false;
     }
-    for (bool cut : {true, false})
-        for (bool lit : {false, true}) {
-            std::string fs = std::string("#version 330 core\n") + (lit ? "#define LIT\n" : "") + (cut ? "#define CUT\n" : "") +
-                             kMeshFragment;
-            if (!buildProgram(meshPrograms_[meshProgramIndex(lit, cut)], kMeshVertex, fs.c_str(), reason)) return false;
-        }
+    // The mesh programs are built when first drawn with (a ride uses about half of them); the
+    // commonest one now, so that a context whose shaders fail is refused here.
+    if (!buildMeshProgram(false, false, true, reason)) return false;
     if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
 
     makeVertexArray(spriteVao_, spriteVbo_, spriteEbo_);
@@ -349,6 +386,7 @@ bool GlRenderer::init(std::string& reason) {
 }
 
 GlRenderer::~GlRenderer() {
+    if (lastFrameDone_ && gl_.DeleteSync) gl_.DeleteSync(lastFrameDone_);
     for (auto& [key, m] : meshes_) {
         gl_.DeleteVertexArrays(1, &m->vao);
         gl_.DeleteBuffers(1, &m->vbo);
@@ -384,28 +422,26 @@ std::string GlRenderer::version() const {
 
 // --- textures ---------------------------------------------------------------------------
 
-unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) {
-    unsigned id = 0;
-    gl_.GenTextures(1, &id);
-    gl_.BindTexture(GL_TEXTURE_2D, id);
+GlRenderer::TextureLevels GlRenderer::textureLevels(const Texture& t, bool mipmaps) {
+    TextureLevels out;
+    out.width = t.width;
+    out.height = t.height;
     // Rows go up from the bottom in GL: flip, so that (0, 0) is the image's bottom-left.
     std::vector<std::uint8_t> flipped(t.pixels.size());
     std::size_t row = static_cast<std::size_t>(t.width) * 4;
     for (int y = 0; y < t.height; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(t.height - 1 - y) * row], &t.pixels[static_cast<std::size_t>(y) * row], row);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    if (!mipmaps) {
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        return id;
-    }
+    for (std::size_t i = 3; i < t.pixels.size(); i += 4) out.minAlpha = std::min(out.minAlpha, t.pixels[i]);
+    out.levels.push_back(std::move(flipped));
+    if (!mipmaps) return out;
     // The smaller levels are averaged here rather than by glGenerateMipmap: a software GL
     // builds a whole blit pipeline for that on first use, which delayed the first frame by
     // some 80 ms, and the result is the same 2 x 2 box filter.
     int w = t.width, h = t.height;
-    std::vector<std::uint8_t> level = std::move(flipped), next;
-    for (int n = 1; w > 1 || h > 1; ++n) {
+    while (w > 1 || h > 1) {
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        const std::vector<std::uint8_t>& level = out.levels.back();
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
         for (int y = 0; y < nh; ++y)
             for (int x = 0; x < nw; ++x) {
                 // A side of 1 has nothing to average with along it.
@@ -419,13 +455,28 @@ unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) {
                     next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
                         static_cast<std::uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
             }
-        gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
-        level.swap(next);
+        out.levels.push_back(std::move(next));
         w = nw;
         h = nh;
     }
+    return out;
+}
+
+unsigned GlRenderer::upload(const TextureLevels& t) {
+    unsigned id = 0;
+    gl_.GenTextures(1, &id);
+    gl_.BindTexture(GL_TEXTURE_2D, id);
+    int w = t.width, h = t.height;
+    for (std::size_t n = 0; n < t.levels.size(); ++n) {
+        gl_.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(n), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.levels[n].data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (t.levels.size() == 1) gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     return id;
 }
+
+unsigned GlRenderer::builtinTexture(const Texture& t, bool mipmaps) { return upload(textureLevels(t, mipmaps)); }
 
 unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
     mipmapped = true;
@@ -434,14 +485,19 @@ unsigned GlRenderer::texture(const std::string& name, bool& mipmapped) {
     auto it = textures_.find(name);
     if (it != textures_.end() && it->second.generation == lib.generation()) return it->second.id ? it->second.id : whiteTex_;
     const Texture* t = lib.get(name);
+    return install(name, t && !t->empty() ? std::optional<TextureLevels>(textureLevels(*t, true)) : std::nullopt);
+}
+
+unsigned GlRenderer::install(const std::string& name, const std::optional<TextureLevels>& levels) {
     TextureGpu entry;
-    entry.generation = lib.generation();
-    if (t && !t->empty()) {
-        entry.id = builtinTexture(*t, true);
-        entry.width = t->width;
-        entry.height = t->height;
-        for (std::size_t i = 3; i < t->pixels.size(); i += 4) entry.minAlpha = std::min(entry.minAlpha, t->pixels[i]);
+    entry.generation = TextureLibrary::of(world_).generation();
+    if (levels) {
+        entry.id = upload(*levels);
+        entry.width = levels->width;
+        entry.height = levels->height;
+        entry.minAlpha = levels->minAlpha;
     }
+    auto it = textures_.find(name);
     if (it != textures_.end()) {
         if (it->second.id) gl_.DeleteTextures(1, &it->second.id);
         it->second = entry;
@@ -455,11 +511,22 @@ void GlRenderer::preloadTextures(const std::vector<const std::string*>& names) {
     TextureLibrary& lib = TextureLibrary::of(world_);
     std::vector<std::string> wanted;
     for (const std::string* name : names) {
-        if (name->empty()) continue;
+        if (name->empty() || std::find(wanted.begin(), wanted.end(), *name) != wanted.end()) continue;
         auto it = textures_.find(*name);
         if (it == textures_.end() || it->second.generation != lib.generation()) wanted.push_back(*name);
     }
-    if (wanted.size() >= 2) lib.preload(wanted);
+    if (wanted.size() < 2) return;
+    lib.preload(wanted);
+    // Their levels are made side by side too (the GL calls that take them stay on this thread).
+    std::vector<std::future<std::optional<TextureLevels>>> made;
+    for (const std::string& name : wanted) {
+        const Texture* t = lib.get(name);
+        made.push_back(std::async(std::launch::async, [t]() -> std::optional<TextureLevels> {
+            if (!t || t->empty()) return std::nullopt;
+            return textureLevels(*t, true);
+        }));
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) install(wanted[i], made[i].get());
 }
 
 GlRenderer::TextureGpu* GlRenderer::textureEntry(const std::string& name) {
@@ -534,9 +601,14 @@ GlRenderer::MeshGpu* GlRenderer::meshGpu(const std::shared_ptr<Mesh>& mesh) {
     gl_.BindVertexArray(0);
     g.indexCount = static_cast<int>(idx.size());
     g.hasNormals = normals;
-    g.minVertexAlpha = 1;
-    if (colors)
-        for (const Color& c : mesh->colors) g.minVertexAlpha = std::min(g.minVertexAlpha, c.a);
+    g.minVertexAlpha = g.maxVertexAlpha = 1;
+    if (colors) {
+        g.maxVertexAlpha = 0;
+        for (const Color& c : mesh->colors) {
+            g.minVertexAlpha = std::min(g.minVertexAlpha, c.a);
+            g.maxVertexAlpha = std::max(g.maxVertexAlpha, c.a);
+        }
+    }
     g.quad = flatQuadOf(*mesh);
     g.valid = true;
     return &g;
@@ -549,6 +621,26 @@ void GlRenderer::makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo) {
     gl_.GenBuffers(1, &ebo);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+}
+
+void GlRenderer::stream(GLenum target, std::size_t& capacity, const void* data, std::size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        gl_.BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) gl_.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::waitForLastFrame() {
+    if (!lastFrameDone_) return;
+    constexpr GLuint64 kPatienceNs = 5'000'000'000;
+    GLenum r = gl_.ClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kPatienceNs);
+    if ((r == GL_TIMEOUT_EXPIRED || r == GL_WAIT_FAILED) && !errorLogged_) {
+        log::error("the GL driver did not finish frame {} in time", frameNo_ - 1);
+        errorLogged_ = true;
+    }
+    gl_.DeleteSync(lastFrameDone_);
+    lastFrameDone_ = nullptr;
 }
 
 void GlRenderer::meshAttributes() {
@@ -589,6 +681,7 @@ bool GlRenderer::capture(const std::string& path, int sizeFactor) {
 
 void GlRenderer::endFrame() {
     auto start = std::chrono::steady_clock::now();
+    waitForLastFrame();
     ++frameNo_;
     stats_.drawCalls = 0;
     stats_.triangles = 0;
@@ -604,6 +697,8 @@ void GlRenderer::endFrame() {
             if (captureAt(c, w, h)) ++capturesWritten_;
         if (keepLastFrame_) lastFrame_ = readPixels(w, h);
     }
+    lastFrameDone_ = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl_.Flush();  // start drawing it now, while the next frame is built
     surface_.swap();
     if (auto* gui = world_.findService<ImmediateGuiFrame>()) gui->drawList.clear();
     if (frameNo_ % 60 == 0) evictMeshes();
@@ -670,19 +765,12 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
             light = l;
             break;
         }
+    const bool lit = light != nullptr;
 
-    struct Entry {
-        MeshRenderer* renderer;
-        const Mesh* mesh;
-        MeshGpu* gpu;
-        const Material* material;
-        Matrix4x4 model;
-        int queue;
-        float depth;
-        std::size_t order;
-        ParticleSystem* particles;
-    };
-    std::vector<Entry> opaque, transparent;
+    std::vector<Drawn>& opaque = opaque_;
+    std::vector<Drawn>& transparent = transparent_;
+    opaque.clear();
+    transparent.clear();
     std::size_t order = 0;
     for (MeshRenderer* r : world_.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled() || !r->sharedMaterial) continue;
@@ -705,133 +793,208 @@ void GlRenderer::drawCamera(Camera& cam, int width, int height) {
         MeshGpu* gpu = meshGpu(*drawn);
         if (!gpu) continue;
         const Material* m = r->sharedMaterial.get();
-        float depth = view.multiplyPoint3x4(world.center()).z;
-        Entry e{r, drawn->get(), gpu, m, model, m->renderQueue, depth, order++, nullptr};
+        Drawn e;
+        e.mesh = drawn->get();
+        e.gpu = gpu;
+        e.material = m;
+        e.model = model;
+        e.queue = m->renderQueue;
+        e.depth = view.multiplyPoint3x4(world.center()).z;
+        e.order = order++;
         (m->isTransparent() ? transparent : opaque).push_back(e);
     }
     for (ParticleSystem* ps : world_.findObjectsOfType<ParticleSystem>()) {
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
         if (!(cam.cullingMask & (1u << (static_cast<unsigned>(ps->gameObject().layer()) & 31u)))) continue;
-        int queue = ps->material ? std::max(ps->material->renderQueue, Material::kTransparentQueue)
-                                 : Material::kTransparentQueue;
-        float depth = view.multiplyPoint3x4(ps->transform().position()).z;
-        transparent.push_back({nullptr, nullptr, nullptr, nullptr, Matrix4x4(), queue, depth, order++, ps});
+        Drawn e;
+        e.queue = ps->material ? std::max(ps->material->renderQueue, Material::kTransparentQueue) : Material::kTransparentQueue;
+        e.depth = view.multiplyPoint3x4(ps->transform().position()).z;
+        e.order = order++;
+        e.particles = ps;
+        transparent.push_back(e);
     }
     textureNames_.clear();
     for (const auto* list : {&opaque, &transparent})
-        for (const Entry& e : *list) {
+        for (const Drawn& e : *list) {
             const Material* m = e.particles ? e.particles->material.get() : e.material;
             if (m) textureNames_.push_back(&m->mainTexture);
         }
     preloadTextures(textureNames_);
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.queue < b.queue; });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Drawn& a, const Drawn& b) { return a.queue < b.queue; });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Drawn& a, const Drawn& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.depth > b.depth;  // far ones first
     });
 
+    // What of each surface hides whatever is behind it: those surfaces, and the opaque parts
+    // of flat layers, are drawn first, nearest first, so that the rasteriser never shades
+    // what they hide (the sky behind the hills, the hills behind the trees). They need no
+    // blending, so what they show does not depend on what was drawn before them; everything
+    // else is then drawn in its usual order, tested against their depth.
+    layerTrimsUsed_ = 0;
+    early_.clear();
+    for (auto* list : {&opaque, &transparent})
+        for (Drawn& e : *list) {
+            if (e.particles) continue;
+            planSurface(e, viewProj, lit, list == &opaque);
+            if (e.coversBehind) {
+                e.early = true;
+            } else if (e.trim >= 0 && layerTrims_[static_cast<std::size_t>(e.trim)].opaqueIndices > 0 &&
+                       e.material->color.a >= 1 && e.gpu->minVertexAlpha >= 1) {
+                e.early = true;
+            }
+            if (e.early) early_.push_back(&e);
+        }
+    std::stable_sort(early_.begin(), early_.end(), [](const Drawn* a, const Drawn* b) { return a->depth < b->depth; });
+
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.Enable(GL_BLEND);
+    blending_ = true;
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    RenderSettings& settings = world_.service<RenderSettings>();
-    for (const Program& p : meshPrograms_) {
-        gl_.UseProgram(p.id);
-        gl_.UniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-        gl_.Uniform1i(p.loc("uTexture"), 0);
-        gl_.Uniform3f(p.loc("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-        if (light) {
-            Vector3 d = light->transform().forward().normalized();
-            Color c = light->color * light->intensity;
-            gl_.Uniform3f(p.loc("uLightDirection"), d.x, d.y, d.z);
-            gl_.Uniform3f(p.loc("uLightColor"), c.r, c.g, c.b);
-        }
+    ++cameraSerial_;
+    camera_.viewProj = viewProj;
+    camera_.ambient = world_.service<RenderSettings>().ambientLight;
+    if (light) {
+        camera_.lightDirection = light->transform().forward().normalized();
+        camera_.lightColor = light->color * light->intensity;
     }
-    auto cutoff = [this](bool on) {
-        for (bool lit : {false, true}) {
-            const Program& p = meshProgram(lit, true);
-            gl_.UseProgram(p.id);
-            gl_.Uniform1f(p.loc("uAlphaCutoff"), kOpaqueCutoff);
+    currentProgram_ = nullptr;
+    gl_.DepthMask(GL_TRUE);
+
+    // Runs of plain-coloured meshes go to GL as one draw.
+    std::vector<MergedPart>& run = mergedRun_;
+    auto drawList = [&](auto&& at, std::size_t count, SurfacePart part) {
+        for (std::size_t i = 0; i < count;) {
+            Drawn& e = at(i);
+            std::size_t end = i;
+            run.clear();
+            while (end < count && at(end).mergeable && at(end).lit == e.lit && at(end).early == (part == SurfacePart::Hiding)) {
+                run.push_back({at(end).mesh, at(end).material, &at(end).model});
+                ++end;
+            }
+            if (run.size() >= 2) {
+                setBlending(false);
+                drawMerged(run, e.lit);
+                i = end;
+            } else {
+                drawSurface(e, part);
+                ++i;
+            }
         }
-        cutting_ = on;
-        currentProgram_ = nullptr;
     };
+    drawList([&](std::size_t i) -> Drawn& { return *early_[i]; }, early_.size(), SurfacePart::Hiding);
 
     // Opaque surfaces still blend their texture's edges, but the nearly clear parts of a
     // texture (grass over the ground) are cut out so that they write no depth: whatever is
     // drawn later behind them still shows through.
-    gl_.DepthMask(GL_TRUE);
-    cutoff(true);
-    const bool lit = light != nullptr;
-    std::vector<MergedPart>& run = mergedRun_;
-    for (std::size_t i = 0; i < opaque.size();) {
-        const Entry& e = opaque[i];
-        bool litHere = lit && e.material->lit && e.gpu->hasNormals;
-        // The longest run of mergeable meshes from here that share a program.
-        std::size_t end = i;
-        run.clear();
-        while (end < opaque.size() && mergeable(*opaque[end].mesh, *opaque[end].material) &&
-               (lit && opaque[end].material->lit && opaque[end].gpu->hasNormals) == litHere) {
-            run.push_back({opaque[end].mesh, opaque[end].material, &opaque[end].model});
-            ++end;
-        }
-        if (run.size() >= 2) {
-            drawMerged(run, litHere);
-            i = end;
-        } else {
-            drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, lit);
-            ++i;
-        }
-    }
+    cutting_ = true;
+    drawList([&](std::size_t i) -> Drawn& { return opaque[i]; }, opaque.size(), SurfacePart::Rest);
     // Nothing is cut from see-through surfaces: they write no depth, and a fragment too faint
     // to cut changes the picture by less than one step of colour.
     gl_.DepthMask(GL_FALSE);
-    cutoff(false);
-    for (const Entry& e : transparent) {
+    cutting_ = false;
+    for (Drawn& e : transparent) {
         if (e.particles) {
+            setBlending(true);
             drawParticles(*e.particles, cam, viewProj);
             currentProgram_ = nullptr;  // the sprite program is bound now
         } else {
-            drawMesh(*e.renderer, *e.mesh, *e.gpu, *e.material, e.model, viewProj, light != nullptr);
+            drawSurface(e, SurfacePart::Rest);
         }
     }
     gl_.DepthMask(GL_TRUE);
+    setBlending(true);
     gl_.BindVertexArray(0);
 }
 
-void GlRenderer::drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
-                          const Matrix4x4& viewProj, bool lit) {
-    (void)r;
-    (void)mesh;
+void GlRenderer::setBlending(bool on) {
+    if (blending_ == on) return;
+    if (on) gl_.Enable(GL_BLEND);
+    else gl_.Disable(GL_BLEND);
+    blending_ = on;
+}
+
+void GlRenderer::planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool opaquePass) {
+    const Material& m = *e.material;
+    const MeshGpu& gpu = *e.gpu;
     bool mip = true;
-    unsigned tex = texture(m.mainTexture, mip);
-    const bool repeat = m.mainTextureWrap == TextureWrap::Repeat;
-    TextureGpu* entry = m.hasMainTexture() ? textureEntry(m.mainTexture) : nullptr;
-    float ratio = entry && gpu.quad ? texelsPerPixel(*gpu.quad, m, *entry, model, viewProj) : -1;
-    unsigned sampler = repeat ? samplerRepeat_ : samplerClamp_;
-    if (ratio > 0 && ratio <= kBilinearMaxTexelsPerPixel) sampler = repeat ? samplerRepeatPlain_ : samplerPlain_;
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, tex);
-    gl_.BindSampler(0, sampler);
-    // No fragment needs cutting when even the clearest texel, vertex and colour together
-    // stay above the cut.
-    const float minTexel = entry ? static_cast<float>(entry->minAlpha) / 255 : m.hasMainTexture() ? 0.0f : 1.0f;
-    const bool cut = cutting_ && minTexel * gpu.minVertexAlpha * m.color.a < kOpaqueCutoff;
-    const Program& p = meshProgram(lit && m.lit && gpu.hasNormals, cut);
-    if (currentProgram_ != &p) {
-        gl_.UseProgram(p.id);  // its uniforms for the camera are already set
-        currentProgram_ = &p;
+    e.texture = texture(m.mainTexture, mip);
+    e.textured = m.hasMainTexture();
+    e.entry = e.textured ? textureEntry(m.mainTexture) : nullptr;
+    e.lit = lit && m.lit && gpu.hasNormals;
+    e.mergeable = opaquePass && mergeable(*e.mesh, m);
+    // The clearest a fragment of it can be: its clearest texel, vertex and colour together.
+    const float minTexel = e.entry ? static_cast<float>(e.entry->minAlpha) / 255 : e.textured ? 0.0f : 1.0f;
+    e.minAlpha = minTexel * gpu.minVertexAlpha * m.color.a;
+    e.coversBehind = e.minAlpha >= 1;
+    e.texelsPerPixel = !e.entry ? -1
+                       : gpu.quad ? texelsPerPixel(*gpu.quad, m, *e.entry, e.model, viewProj)
+                                  : meshTexelsPerPixel(*e.mesh, m, *e.entry, viewProj * e.model);
+    if (e.coversBehind || !gpu.quad || !(e.texelsPerPixel > 0 && e.texelsPerPixel <= kTrimMaxTexelsPerPixel)) return;
+    TextureGpu& tex = *e.entry;
+    // The sampler drawSurface picks for this ratio decides how far the filter reaches.
+    const bool fine = e.texelsPerPixel <= kBilinearMaxTexelsPerPixel;
+    std::optional<TextureCoverage>& coverage = fine ? tex.fineCoverage : tex.coverage;
+    if (!coverage) {
+        const Texture* t = TextureLibrary::of(world_).get(m.mainTexture);
+        coverage = !t                ? TextureCoverage()
+                   : fine ? TextureCoverage(*t, TextureCoverage::kFineCellTexels, TextureCoverage::kFineMarginTexels)
+                          : TextureCoverage(*t);
     }
-    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, model.m.data());
-    Matrix4x4 inv = model.inverse().transposed();
+    // Where the opaque pass cuts this surface, its parts too faint to reach the cut show
+    // nothing (their colour and vertices can only make them fainter still).
+    std::uint8_t faintest = 1;
+    if (opaquePass && e.minAlpha < kOpaqueCutoff && m.color.a <= 1 && gpu.maxVertexAlpha <= 1)
+        faintest = static_cast<std::uint8_t>(std::ceil(kOpaqueCutoff * 255));
+    if (layerTrimsUsed_ == layerTrims_.size()) layerTrims_.emplace_back();
+    TextureCoverage::Trimmed& trimmed = layerTrims_[layerTrimsUsed_];
+    coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat, faintest, trimmed);
+    if (trimmed.whole) return;
+    e.trim = static_cast<int>(layerTrimsUsed_++);
+}
+
+void GlRenderer::drawSurface(const Drawn& e, SurfacePart part) {
+    const Material& m = *e.material;
+    const MeshGpu& gpu = *e.gpu;
+    const TextureCoverage::Trimmed* trimmed = e.trim >= 0 ? &layerTrims_[static_cast<std::size_t>(e.trim)] : nullptr;
+    // The pieces of a trimmed layer to draw now.
+    std::size_t from = 0, to = trimmed ? trimmed->triangles.size() : 0;
+    if (part == SurfacePart::Hiding) {
+        if (trimmed && !e.coversBehind) to = trimmed->opaqueIndices;
+    } else if (e.early) {
+        if (e.coversBehind) return;  // drawn whole already
+        from = trimmed->opaqueIndices;
+    } else if (trimmed && !trimmed->leftOut) {
+        trimmed = nullptr;  // nothing of it is left out: the whole quad is the cheaper draw
+    }
+    if (trimmed && from >= to) return;  // nothing of it left to show
+
+    unsigned sampler = m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeat_ : samplerClamp_;
+    if (e.texelsPerPixel > 0 && e.texelsPerPixel <= kBilinearMaxTexelsPerPixel)
+        sampler = m.mainTextureWrap == TextureWrap::Repeat ? samplerRepeatPlain_ : samplerPlain_;
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, e.texture);
+    gl_.BindSampler(0, sampler);
+    // What hides everything behind it needs no blending; neither do the opaque pieces of a layer.
+    setBlending(!(e.coversBehind || part == SurfacePart::Hiding));
+    const bool cut = cutting_ && part != SurfacePart::Hiding && e.minAlpha < kOpaqueCutoff;
+    const Program* program = useMeshProgram(e.lit, cut, e.textured);
+    if (!program) return;
+    const Program& p = *program;
+    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, e.model.m.data());
+    Matrix4x4 inv = e.model.inverse().transposed();
     float normal[9] = {inv.at(0, 0), inv.at(1, 0), inv.at(2, 0), inv.at(0, 1), inv.at(1, 1),
                        inv.at(2, 1), inv.at(0, 2), inv.at(1, 2), inv.at(2, 2)};
     gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
     gl_.Uniform4f(p.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                   m.mainTextureOffset.y);
     gl_.Uniform4f(p.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    if (ratio > 0 && ratio <= kTrimMaxTexelsPerPixel && drawTrimmedQuad(gpu, m, *entry)) return;
+    if (trimmed) {
+        drawTrimmedQuad(*gpu.quad, *trimmed, from, to);
+        return;
+    }
     gl_.BindVertexArray(gpu.vao);
     gl_.DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -842,10 +1005,8 @@ void GlRenderer::drawStreamed() {
     const std::vector<std::uint32_t>& idx = streamIndices_;
     gl_.BindVertexArray(streamVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertices_.size() * sizeof(MeshVertex)),
-                   streamVertices_.data(), GL_STREAM_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                   GL_STREAM_DRAW);
+    stream(GL_ARRAY_BUFFER, streamVboBytes_, streamVertices_.data(), streamVertices_.size() * sizeof(MeshVertex));
+    stream(GL_ELEMENT_ARRAY_BUFFER, streamEboBytes_, idx.data(), idx.size() * sizeof(std::uint32_t));
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(idx.size() / 3);
@@ -890,33 +1051,20 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
         }
         for (std::size_t t = 0; t < triCount; ++t) idx.push_back(base + static_cast<std::uint32_t>(mesh.triangles[t]));
     }
-    const Program& p = meshProgram(lit, false);  // nothing merged is see-through
-    if (currentProgram_ != &p) {
-        gl_.UseProgram(p.id);
-        currentProgram_ = &p;
-    }
+    const Program* program = useMeshProgram(lit, false, false);  // nothing merged is see-through or textured
+    if (!program) return;
+    const Program& p = *program;
     const Matrix4x4 identity = Matrix4x4::identity();
     const float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, identity.m.data());
     gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
     gl_.Uniform4f(p.loc("uUvTransform"), 1, 1, 0, 0);
     gl_.Uniform4f(p.loc("uColor"), 1, 1, 1, 1);
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, whiteTex_);
-    gl_.BindSampler(0, samplerClamp_);
     drawStreamed();
 }
 
-bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex) {
-    if (!tex.coverage) {
-        const Texture* t = TextureLibrary::of(world_).get(m.mainTexture);
-        tex.coverage = t ? TextureCoverage(*t) : TextureCoverage();
-    }
-    TextureCoverage::Trimmed trimmed =
-        tex.coverage->trim(m.mainTextureScale, m.mainTextureOffset, m.mainTextureWrap == TextureWrap::Repeat);
-    if (trimmed.whole) return false;
-    if (trimmed.triangles.empty()) return true;  // nothing of it shows
-    const FlatQuad& q = *gpu.quad;
+void GlRenderer::drawTrimmedQuad(const FlatQuad& q, const TextureCoverage::Trimmed& trimmed, std::size_t from,
+                                 std::size_t to) {
     std::vector<MeshVertex>& verts = streamVertices_;
     verts.clear();
     for (Vector2 a : trimmed.points) {
@@ -924,9 +1072,8 @@ bool GlRenderer::drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureG
         Color c = q.colorAt(a);
         verts.push_back({p.x, p.y, p.z, q.normal.x, q.normal.y, q.normal.z, a.x, a.y, c.r, c.g, c.b, c.a});
     }
-    streamIndices_.assign(trimmed.triangles.begin(), trimmed.triangles.end());
+    streamIndices_.assign(trimmed.triangles.begin() + static_cast<long>(from), trimmed.triangles.begin() + static_cast<long>(to));
     drawStreamed();
-    return true;
 }
 
 float GlRenderer::texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
@@ -944,15 +1091,55 @@ float GlRenderer::texelsPerPixel(const FlatQuad& q, const Material& m, const Tex
             wMin = cu + cv == 0 ? c.w : std::min(wMin, c.w);
             wMax = std::max(wMax, c.w);
         }
-    // A layer seen at a slant has a texel size that changes across it: leave that to the mipmaps.
-    if (wMax > wMin * 1.1f) return -1;
+    // Seen at a slant, a layer's texels shrink on screen towards its far side, by at most the
+    // ratio of its corners' depths to the average along an edge; past a few times that,
+    // leave it to the mipmaps.
+    if (wMax > wMin * 4) return -1;
+    const float slant = wMax / wMin;
     auto length = [](Vector2 a, Vector2 b) { return (b - a).magnitude(); };
     float acrossU = std::min(length(px[0][0], px[1][0]), length(px[0][1], px[1][1]));
     float acrossV = std::min(length(px[0][0], px[0][1]), length(px[1][0], px[1][1]));
     if (!(acrossU > 0) || !(acrossV > 0)) return -1;
     float texelsU = std::fabs(m.mainTextureScale.x) * static_cast<float>(tex.width);
     float texelsV = std::fabs(m.mainTextureScale.y) * static_cast<float>(tex.height);
-    return std::max(texelsU / acrossU, texelsV / acrossV);
+    return std::max(texelsU / acrossU, texelsV / acrossV) * slant;
+}
+
+float GlRenderer::meshTexelsPerPixel(const Mesh& mesh, const Material& m, const TextureGpu& tex,
+                                     const Matrix4x4& modelViewProj) {
+    const std::size_t n = mesh.vertices.size();
+    if (mesh.uv.size() != n || n == 0) return -1;
+    std::vector<Vector3>& screen = projected_;  // x, y in pixels and the clip w
+    screen.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3& v = mesh.vertices[i];
+        Vector4 c = modelViewProj * Vector4(v.x, v.y, v.z, 1);
+        if (!(c.w > 0)) return -1;
+        screen[i] = {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(targetWidth_),
+                     (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(targetHeight_), c.w};
+    }
+    const float su = m.mainTextureScale.x * static_cast<float>(tex.width), sv = m.mainTextureScale.y * static_cast<float>(tex.height);
+    float most = 0;
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const auto i0 = static_cast<std::size_t>(mesh.triangles[t]), i1 = static_cast<std::size_t>(mesh.triangles[t + 1]),
+                   i2 = static_cast<std::size_t>(mesh.triangles[t + 2]);
+        if (i0 >= n || i1 >= n || i2 >= n) return -1;
+        const Vector3 &p0 = screen[i0], &p1 = screen[i1], &p2 = screen[i2];
+        const float ex1 = p1.x - p0.x, ey1 = p1.y - p0.y, ex2 = p2.x - p0.x, ey2 = p2.y - p0.y;
+        const float det = ex1 * ey2 - ey1 * ex2;
+        if (std::fabs(det) < 0.5f) continue;  // under a pixel on screen
+        const Vector2 &a = mesh.uv[i0], &b = mesh.uv[i1], &c = mesh.uv[i2];
+        const float tu1 = (b.x - a.x) * su, tv1 = (b.y - a.y) * sv, tu2 = (c.x - a.x) * su, tv2 = (c.y - a.y) * sv;
+        // Texels per pixel along the screen's x and y, as the triangle maps them on average.
+        const float dudx = (tu1 * ey2 - tu2 * ey1) / det, dvdx = (tv1 * ey2 - tv2 * ey1) / det;
+        const float dudy = (tu2 * ex1 - tu1 * ex2) / det, dvdy = (tv2 * ex1 - tv1 * ex2) / det;
+        const float rho = std::sqrt(std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy));
+        // Perspective makes the far corner's texels smaller on screen than the average.
+        const float wMin = std::min({p0.z, p1.z, p2.z}), wMax = std::max({p0.z, p1.z, p2.z});
+        const float slant = wMax / wMin;
+        most = std::max(most, rho * slant * slant);
+    }
+    return most > 0 ? most : -1;
 }
 
 // --- sprites: particles and the 2D lists ---------------------------------------------------
@@ -990,8 +1177,7 @@ void GlRenderer::batchFlush() {
     }
     gl_.BindVertexArray(spriteVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(SpriteVertex)), batch_.data(),
-                   GL_STREAM_DRAW);
+    stream(GL_ARRAY_BUFFER, spriteVboBytes_, batch_.data(), batch_.size() * sizeof(SpriteVertex));
     auto quads = static_cast<int>(batch_.size() / 4);
     gl_.DrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -1046,7 +1232,7 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
     if (list.items.empty()) return;
     gl_.Disable(GL_DEPTH_TEST);
     gl_.DepthMask(GL_FALSE);
-    gl_.Enable(GL_BLEND);
+    setBlending(true);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     batchProj_ = Matrix4x4::screenPixels(static_cast<float>(width), static_cast<float>(height));
     viewportHeight_ = height;
@@ -1080,7 +1266,9 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
             // inside it the edge is clamped, so no opposite edge bleeds in.
             const Rect2D& uv = item.uv;
             bool repeats = uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1 || uv.y + uv.height > 1;
-            batchBegin(tex, kSpriteModeColor, repeats ? samplerRepeat_ : samplerClamp_, clip);
+            // A plain box samples the one white texel: no mipmaps to choose between.
+            unsigned sampler = tex == whiteTex_ ? samplerPlain_ : repeats ? samplerRepeat_ : samplerClamp_;
+            batchBegin(tex, kSpriteModeColor, sampler, clip);
             // The uv rectangle runs up from its bottom-left corner, as texture coordinates do.
             quad(scaled(item.rect), item.uv.x, item.uv.y + item.uv.height, item.uv.x + item.uv.width, item.uv.y, item.color,
                  item.rotationDegrees);

@@ -4,7 +4,14 @@
 // in creation order), then the transparent meshes and the particle systems back to front;
 // then the UI canvas list (UiFrame) and the immediate-mode GUI list (ImmediateGuiFrame) in
 // screen pixels; then it performs the captures asked for during the frame, swaps, and empties
-// the GUI list (the UI system refills the canvas list every frame itself).
+// the GUI list (the UI system refills the canvas list every frame itself). Before all that,
+// what hides everything behind it (surfaces opaque all over, the opaque parts of flat layers)
+// is drawn nearest first, without blending: what it hides is then never shaded, and the
+// rest, drawn in the order above, looks as it would have. See-through surfaces in front of a
+// layer's opaque parts show over them whatever their queue.
+//
+// A frame is drawn while the next one is built; the renderer waits for it before drawing the
+// next, so that no more than one frame is ever queued in the driver.
 //
 // Conversions at this boundary: the engine's world is left-handed with the camera looking
 // along +z; the projection maps that camera space straight to GL's clip space (depth grows
@@ -77,15 +84,26 @@ private:
         bool mipmapped = false;
         int width = 0, height = 0;
         std::uint8_t minAlpha = 255;  // of all its texels
-        std::optional<TextureCoverage> coverage;  // worked out when a flat layer first needs it
+        // Worked out when a flat layer first needs them: for drawing with the mipmaps, and
+        // (finer) for drawing magnified without them.
+        std::optional<TextureCoverage> coverage, fineCoverage;
     };
     struct SpriteVertex {
         float x, y, z, u, v, r, g, b, a;
     };
     struct Program {
         unsigned id = 0;
+        bool tried = false, linked = false;
+        unsigned cameraSerial = 0;  // the camera whose figures it holds
         std::map<std::string, int> uniforms;
         int loc(const char* name) const;
+    };
+    // What every mesh program takes from the camera being drawn.
+    struct CameraUniforms {
+        Matrix4x4 viewProj;
+        Color ambient;
+        Vector3 lightDirection;
+        Color lightColor = Color(0, 0, 0, 1);
     };
     struct Capture {
         std::string path;
@@ -95,11 +113,41 @@ private:
     GlRenderer(World& world, GlSurface surface);
     bool init(std::string& reason);
     bool buildProgram(Program& p, const char* vs, const char* fs, std::string& reason);
+    bool buildMeshProgram(bool lit, bool cut, bool textured, std::string& reason);
+    // Binds the mesh program, building it first if need be and giving it the camera's
+    // figures; null (after one error) when it cannot be built.
+    const Program* useMeshProgram(bool lit, bool cut, bool textured);
+
+    // A mesh or particle system to draw with a camera, and how it is drawn this frame.
+    struct Drawn {
+        const Mesh* mesh = nullptr;
+        MeshGpu* gpu = nullptr;
+        const Material* material = nullptr;
+        Matrix4x4 model;
+        int queue = 0;
+        float depth = 0;
+        std::size_t order = 0;
+        ParticleSystem* particles = nullptr;
+        // Worked out by planSurface (meshes only).
+        unsigned texture = 0;
+        TextureGpu* entry = nullptr;  // of its texture, once uploaded
+        bool textured = false, lit = false, mergeable = false;
+        float minAlpha = 0;         // the clearest any of its fragments can be
+        bool coversBehind = false;  // opaque all over: hides whatever is behind it
+        float texelsPerPixel = -1;
+        int trim = -1;              // its pieces in layerTrims_, for a flat layer drawn in pieces
+        bool early = false;         // drawn (or its opaque pieces drawn) before everything else
+    };
+    enum class SurfacePart {
+        Hiding,  // what hides everything behind it: the whole surface, or a layer's opaque pieces
+        Rest,    // all the rest of it
+    };
 
     void drawFrame(unsigned framebuffer, int width, int height, float scale);
     void drawCamera(Camera& cam, int width, int height);
-    void drawMesh(MeshRenderer& r, const Mesh& mesh, MeshGpu& gpu, const Material& m, const Matrix4x4& model,
-                  const Matrix4x4& viewProj, bool lit);
+    void planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool opaquePass);
+    void drawSurface(const Drawn& e, SurfacePart part);
+    void setBlending(bool on);
     // Plain-coloured opaque meshes drawn one after another are drawn as one: their vertices
     // moved into the world and coloured by their material here, so that a model of a hundred
     // small parts costs one draw instead of a hundred.
@@ -115,13 +163,15 @@ private:
     void drawMerged(const std::vector<MergedPart>& parts, bool lit);
     // Draws streamVertices_ and streamIndices_, in the mesh layout, made for this one draw.
     void drawStreamed();
-    // Draws only the parts of a flat textured quad whose texels show; false when that does not
-    // apply (the caller draws the whole mesh).
-    bool drawTrimmedQuad(const MeshGpu& gpu, const Material& m, TextureGpu& tex);
-    // Texels of the material's texture per pixel on screen for a flat quad facing the camera;
-    // below 0 when that is not known.
+    // Draws the pieces [from, to) of the triangle list of a flat quad cut to what its texture shows.
+    void drawTrimmedQuad(const FlatQuad& q, const TextureCoverage::Trimmed& trimmed, std::size_t from, std::size_t to);
+    // At most how many texels of the material's texture a pixel on screen spans, for a flat
+    // quad (seen straight on or at a slant); below 0 when that is not known.
     float texelsPerPixel(const FlatQuad& q, const Material& m, const TextureGpu& tex, const Matrix4x4& model,
                          const Matrix4x4& viewProj) const;
+    // The same bound for any mesh with texture coordinates, from each of its triangles as
+    // seen on screen; below 0 when not known (a vertex behind the camera, say).
+    float meshTexelsPerPixel(const Mesh& mesh, const Material& m, const TextureGpu& tex, const Matrix4x4& modelViewProj);
     void drawParticles(ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj);
     void draw2D(const DrawList2D& list, int width, int height, float scale);
 
@@ -129,12 +179,33 @@ private:
     void meshAttributes();  // the vertex layout of meshes, on the bound vertex array
     // A new vertex array with its vertex and index buffers, all three left bound.
     void makeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo);
+    // Fills the buffer bound to `target` with `bytes` of `data`, keeping its storage from draw
+    // to draw and only ever growing it (`capacity` is what it holds): a buffer re-specified
+    // for every draw makes the driver allocate fresh storage each time.
+    void stream(GLenum target, std::size_t& capacity, const void* data, std::size_t bytes);
+    // Waits until the frame before this one has been drawn, so that at most one frame is
+    // queued behind the one being built: a driver that draws in the background (a software
+    // rasteriser with nothing on screen to swap to) otherwise queues frames, and the memory
+    // they hold, without end.
+    void waitForLastFrame();
     unsigned texture(const std::string& name, bool& mipmapped);
     TextureGpu* textureEntry(const std::string& name);
     // Has the library decode, side by side, those of the named textures not uploaded yet
     // (a first frame needs a dozen at once).
     void preloadTextures(const std::vector<const std::string*>& names);
     unsigned builtinTexture(const Texture& t, bool mipmaps);
+    // A texture as GL takes it: its rows from the bottom up and, with mipmaps, every smaller
+    // level; made without GL, so on any thread.
+    struct TextureLevels {
+        int width = 0, height = 0;
+        std::uint8_t minAlpha = 255;  // of all its texels
+        std::vector<std::vector<std::uint8_t>> levels;
+    };
+    static TextureLevels textureLevels(const Texture& t, bool mipmaps);
+    unsigned upload(const TextureLevels& t);
+    // Makes (or remakes) the named texture's entry from its levels; none: the white texture
+    // stands in.
+    unsigned install(const std::string& name, const std::optional<TextureLevels>& levels);
     void uploadAtlas();
 
     // Sprite batching (2D and particles).
@@ -149,21 +220,35 @@ private:
     World& world_;
     GlSurface surface_;
     GlApi gl_;
-    // Unlit and lit, each with and then without cutting out nearly clear fragments: a shader
-    // that may discard makes a software rasteriser shade before it tests depth, so surfaces
-    // that can never be cut (opaque textures, plain colours) and see-through ones (which write
-    // no depth) draw without it.
-    Program meshPrograms_[4];
-    static int meshProgramIndex(bool lit, bool cut) { return (lit ? 1 : 0) + (cut ? 0 : 2); }
-    const Program& meshProgram(bool lit, bool cut) const { return meshPrograms_[meshProgramIndex(lit, cut)]; }
+    // Unlit and lit, with and without cutting out nearly clear fragments, textured and plain:
+    // a shader that may discard costs a software rasteriser more, so surfaces that can never
+    // be cut (opaque textures, plain colours) and see-through ones (which write no depth) draw
+    // without it.
+    Program meshPrograms_[8];
+    static int meshProgramIndex(bool lit, bool cut, bool textured) {
+        return (lit ? 1 : 0) + (cut ? 0 : 2) + (textured ? 0 : 4);
+    }
+
+    unsigned cameraSerial_ = 0;  // counts the cameras drawn
+    CameraUniforms camera_;
     bool cutting_ = false;  // the pass being drawn cuts out nearly clear fragments
+    bool blending_ = false;  // GL_BLEND as last set (off in a new context)
+    // Kept from frame to frame so that a frame allocates nothing for them.
+    std::vector<Drawn> opaque_, transparent_;
+    std::vector<Drawn*> early_;
+    std::vector<TextureCoverage::Trimmed> layerTrims_;  // the first layerTrimsUsed_ are this frame's
+    std::size_t layerTrimsUsed_ = 0;
+    std::vector<Vector3> projected_;
     const Program* currentProgram_ = nullptr;
     Program spriteProgram_;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
+    std::size_t spriteVboBytes_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
     // Geometry made for one draw: flat layers in pieces (drawTrimmedQuad) and merged meshes.
     // The lists are kept from draw to draw so that a frame allocates nothing for them.
     unsigned streamVao_ = 0, streamVbo_ = 0, streamEbo_ = 0;
+    std::size_t streamVboBytes_ = 0, streamEboBytes_ = 0;
+    GLsync lastFrameDone_ = nullptr;  // signalled once the last frame is drawn
     std::vector<MeshVertex> streamVertices_;
     std::vector<std::uint32_t> streamIndices_;
     std::vector<MergedPart> mergedRun_;

@@ -234,26 +234,29 @@ OpenALAudioDevice::OpenALAudioDevice(std::shared_ptr<openal::DeviceState> state)
 
 OpenALAudioDevice::~OpenALAudioDevice() = default;
 
-std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::openPlayback() {
+bool OpenALAudioDevice::prepareEnvironment() {
     quietLibrary();
+    if (std::getenv("ALSOFT_DRIVERS")) return true;
+    const std::string drivers = outputDrivers();
+    if (drivers.empty()) return false;
+    ::setenv("ALSOFT_DRIVERS", drivers.c_str(), 0);
+    return true;
+}
+
+std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::openPlayback() {
     // Without sound the game still plays, so these say why at warning level: a player who
     // hears nothing then finds one line telling them so, even when the log is quiet.
-    const char* asked = std::getenv("ALSOFT_DRIVERS");
-    std::string drivers = asked ? asked : "";
-    if (!asked) {
-        drivers = outputDrivers();
-        if (drivers.empty()) {
-            log::warning("No sound output found (no PulseAudio server, no ALSA playback device, no /dev/dsp): "
-                         "the game is silent");
-            return nullptr;
-        }
-        ::setenv("ALSOFT_DRIVERS", drivers.c_str(), 0);
+    if (!prepareEnvironment()) {
+        log::warning("No sound output found (no PulseAudio server, no ALSA playback device, no /dev/dsp): "
+                     "the game is silent");
+        return nullptr;
     }
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
     auto state = std::make_shared<DeviceState>();
     state->device = alcOpenDevice(nullptr);
     if (!state->device) {
         log::warning("The sound output could not be opened through {} (OpenAL error {:#x}): the game is silent",
-                     drivers.empty() ? std::string("OpenAL's default driver") : drivers,
+                     drivers && *drivers ? drivers : "OpenAL's default driver",
                      static_cast<unsigned>(alcGetError(nullptr)));
         return nullptr;
     }

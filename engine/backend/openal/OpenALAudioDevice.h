@@ -21,6 +21,11 @@ public:
     // server). Finding that out prints nothing on the terminal. The game installs it with
     // AudioSystem::install(world, OpenALAudioDevice::openPlayback()); nothing means silence.
     static std::shared_ptr<OpenALAudioDevice> openPlayback();
+    // Sets the library's environment (quiet log, the output drivers worth trying) and says
+    // whether the machine has a sound output at all. openPlayback() does it too; a program that
+    // opens the sound on a thread of its own calls this first on the main thread, since setting
+    // the environment while another thread reads it (the window library does) is a race.
+    static bool prepareEnvironment();
     // An offline mixer with one output channel at `frequency`; nothing when the library
     // lacks the loopback extension.
     static std::shared_ptr<OpenALAudioDevice> openLoopback(int frequency = 44100);

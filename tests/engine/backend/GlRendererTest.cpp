@@ -269,28 +269,89 @@ TEST_F(GlScene, AFlatLayerDrawnOnlyWhereItsTextureShowsLooksTheSameAsWhole) {
         {{2, 1}, {0.3f, 0}, engine::TextureWrap::Repeat},
         {{1.5f, 1.2f}, {-0.2f, 0.1f}, engine::TextureWrap::Clamp},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << " offset " << c.offset.x);
-        m->mainTextureScale = c.scale;
-        m->mainTextureOffset = c.offset;
-        m->mainTextureWrap = c.wrap;
-        layer.setActive(false);
-        reference.setActive(true);
-        engine::Texture expected = frame();
-        layer.setActive(true);
-        reference.setActive(false);
-        const engine::Texture& got = frame();
-        EXPECT_GT(backend->renderer->stats().triangles, 2 + 2) << "the layer was drawn in pieces";
-        int worst = 0;
-        for (std::size_t i = 0; i < got.pixels.size(); ++i)
-            worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
-        EXPECT_LE(worst, 2);
-        EXPECT_GT(differing(got, {0, 0, kWidth, kHeight}, kGreen), 200) << "the layer shows";
+    // See-through, and opaque (cut where nearly clear: the faint band never shows, so its
+    // pieces are left out too).
+    for (int queue : {Material::kTransparentQueue, Material::kDefaultRenderQueue}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "queue " << queue << " scale " << c.scale.x << " offset " << c.offset.x);
+            m->renderQueue = queue;
+            m->mainTextureScale = c.scale;
+            m->mainTextureOffset = c.offset;
+            m->mainTextureWrap = c.wrap;
+            layer.setActive(false);
+            reference.setActive(true);
+            engine::Texture expected = frame();
+            layer.setActive(true);
+            reference.setActive(false);
+            const engine::Texture& got = frame();
+            if (queue == Material::kTransparentQueue) {
+                EXPECT_GT(backend->renderer->stats().triangles, 2 + 2) << "the layer was drawn in pieces";
+            }
+            int worst = 0;
+            for (std::size_t i = 0; i < got.pixels.size(); ++i)
+                worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+            EXPECT_LE(worst, 2);
+            EXPECT_GT(differing(got, {0, 0, kWidth, kHeight}, kGreen), 200) << "the layer shows";
+        }
     }
     // A layer with nothing showing is not drawn at all.
     engine::TextureLibrary::of(world).add(engine::Texture("test/layer", 64, 64));
     frame();
     EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+}
+
+TEST_F(GlScene, OpaquePartsOfLayersDrawnFirstLookTheSameAsLayersDrawnWhole) {
+    // Two overlapping layers of a block, opaque inside and with a soft edge, a see-through
+    // sheet between them, over a plain far wall; then the same drawn whole (meshes with one
+    // unused vertex more, so not flat quads).
+    engine::Texture t("test/block", 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float outside = std::max({8.0f - static_cast<float>(x), static_cast<float>(x) - 55.0f, 8.0f - static_cast<float>(y),
+                                      static_cast<float>(y) - 55.0f, 0.0f});
+            float a = std::clamp(1 - outside / 5, 0.0f, 1.0f);
+            t.setPixel(x, y, Color32(static_cast<std::uint8_t>(60 + 3 * y), 200, static_cast<std::uint8_t>(4 * x),
+                                     static_cast<std::uint8_t>(std::lround(a * 255))));
+        }
+    engine::TextureLibrary::of(world).add(t);
+    auto layerMaterial = [](Color c) {
+        auto m = material(c, Material::kTransparentQueue);
+        m->mainTexture = "test/block";
+        m->mainTextureWrap = engine::TextureWrap::Clamp;
+        return m;
+    };
+    auto notFlat = [](std::shared_ptr<engine::Mesh> flat) {
+        auto m = std::make_shared<engine::Mesh>(*flat);
+        m->vertices.push_back(flat->vertices[0]);  // where it leaves the bounds, and so the order, alone
+        m->uv.push_back({0.5f, 0.5f});
+        m->normals.push_back(Vector3::back());
+        m->recalculateBounds();
+        return m;
+    };
+    object("wall", fullView(20), material(Color(0.2f, 0.3f, 0.9f, 1)));
+    object("sheet", quadMesh({-8, -2, 6}, {8, 2, 6}), material(Color(0, 1, 0, 0.5f), Material::kTransparentQueue));
+    auto farMesh = quadMesh({-12, -7, 8}, {6, 7, 8}), nearMesh = quadMesh({-4, -6, 4}, {12, 6, 4});
+    auto farMaterial = layerMaterial(Color::white()), nearMaterial = layerMaterial(Color(1, 0.6f, 0.6f, 1));
+    engine::GameObject* flat[] = {&object("far", farMesh, farMaterial), &object("near", nearMesh, nearMaterial)};
+    engine::GameObject* whole[] = {&object("far whole", notFlat(farMesh), farMaterial),
+                                   &object("near whole", notFlat(nearMesh), nearMaterial)};
+    auto show = [&](bool pieces) {
+        for (int i = 0; i < 2; ++i) {
+            flat[i]->setActive(pieces);
+            whole[i]->setActive(!pieces);
+        }
+    };
+    show(false);
+    engine::Texture expected = frame();
+    const int wholeTriangles = backend->renderer->stats().triangles;
+    show(true);
+    const engine::Texture& got = frame();
+    EXPECT_GT(backend->renderer->stats().triangles, wholeTriangles) << "the layers were drawn in pieces";
+    int worst = 0;
+    for (std::size_t i = 0; i < got.pixels.size(); ++i) worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(near(got.pixel(100, 45), expected.pixel(100, 45), 0));
+    EXPECT_FALSE(near(got.pixel(100, 45), got.pixel(40, 45), 20)) << "the near layer differs from the far one";
 }
 
 TEST_F(GlScene, ALitCubeFaceFollowsTheDirectionalLight) {
@@ -348,6 +409,36 @@ TEST_F(GlScene, PlainColouredPartsAreDrawnAsOneAndLookTheSame) {
     for (std::size_t i = 0; i < apart.pixels.size(); ++i) worst = std::max(worst, std::abs(apart.pixels[i] - merged.pixels[i]));
     EXPECT_LE(worst, 2);
     EXPECT_GT(differing(merged, {0, 0, kWidth, kHeight}, kBlue), 500) << "the parts show";
+}
+
+TEST_F(GlScene, MergedDrawsOfChangingSizeFromFrameToFrameLookTheSame) {
+    // The merged geometry goes through one buffer kept from frame to frame: it must grow
+    // for a frame of many parts and still draw the right parts once fewer follow.
+    engine::TextureLibrary::of(world).add(engine::Texture("test/white", 1, 1, Color32(255, 255, 255, 255)));
+    std::vector<engine::GameObject*> parts;
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 48; ++i) {
+        auto m = material(Color(0.2f + 0.015f * static_cast<float>(i), 0.9f - 0.015f * static_cast<float>(i), 0.5f, 1));
+        auto& go = object("part", cubeMesh(), m);
+        go.transform().setPosition({-7.5f + static_cast<float>(i % 8) * 2.1f, -3.5f + static_cast<float>(i / 8) * 1.3f, 0});
+        go.transform().setRotation(engine::Quaternion::Euler(static_cast<float>(i) * 7, static_cast<float>(i) * 11, 0));
+        parts.push_back(&go);
+        materials.push_back(m);
+    }
+    for (int shown : {2, 48, 5}) {
+        SCOPED_TRACE(testing::Message() << shown << " parts");
+        for (int i = 0; i < 48; ++i) parts[static_cast<std::size_t>(i)]->setActive(i < shown);
+        for (auto& m : materials) m->mainTexture.clear();
+        engine::Texture merged = frame();
+        EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+        EXPECT_EQ(backend->renderer->stats().triangles, 12 * shown);
+        for (auto& m : materials) m->mainTexture = "test/white";
+        const engine::Texture& apart = frame();
+        int worst = 0;
+        for (std::size_t i = 0; i < apart.pixels.size(); ++i)
+            worst = std::max(worst, std::abs(apart.pixels[i] - merged.pixels[i]));
+        EXPECT_LE(worst, 2);
+    }
 }
 
 TEST_F(GlScene, NearlyClearPartsOfOpaqueSurfacesWriteNoDepth) {

@@ -40,8 +40,8 @@ std::vector<Seed> seeds() {
 
 }  // namespace
 
-// Checks the seeds; with KIPU_WRITE_NRBF_CORPUS=<dir> it also writes them there
-// (fuzz/corpus/nrbf holds the committed copies).
+// Checks the legacy-save seeds are valid saves; with KIPU_WRITE_NRBF_CORPUS=<dir> it also writes
+// them there (the fuzz runs make their own seed corpus with fuzz/seeds/MakeSeeds.cpp).
 TEST(NrbfFuzzCorpus, SeedsAreValidLegacySaves) {
     const char* dir = std::getenv("KIPU_WRITE_NRBF_CORPUS");
     for (const Seed& s : seeds()) {

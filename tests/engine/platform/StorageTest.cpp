@@ -2,6 +2,7 @@
 
 #include "engine/platform/Storage.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/engine/platform/Unprivileged.h"
 
 #include <algorithm>
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using engine::Storage;
@@ -116,15 +118,18 @@ TEST(Storage, AtomicReplaceKeepsOldContentWhenTheDiskFillsUp) {
 }
 
 TEST(Storage, AtomicReplaceInReadOnlyFolderFailsCleanly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: folder permissions are not enforced";
     TempFolder tmp;
     Storage storage(tmp.path());
     ASSERT_TRUE(storage.writeFile("save.dat", "old"));
-    ASSERT_EQ(::chmod(tmp.path().c_str(), 0555), 0);
-    const auto result = storage.atomicReplace("save.dat", "new");
+    unprivileged::letChildOnlyRead(tmp.path());
+    std::string failure = unprivileged::run([&]() -> std::string {
+        const auto result = storage.atomicReplace("save.dat", "new");
+        if (result.ok) return "the replace claims success";
+        if (result.error.find("Permission denied") == std::string::npos) return "no reason: " + result.error;
+        return {};
+    });
     ::chmod(tmp.path().c_str(), 0755);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+    EXPECT_EQ(failure, "");
     EXPECT_EQ(storage.readFile("save.dat").value_or(""), "old");
     EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"save.dat"});
 }
@@ -178,4 +183,44 @@ TEST(Storage, KeepAsHoldsTheOldContentAfterTheSourceIsReplaced) {
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(tmp / "data")) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 2);
+}
+
+// After a save that stopped right after linking (or two games saving at once) the file and
+// its backup are one file under two names; renaming one name onto the other then does
+// nothing and reports success.
+TEST(Storage, KeepingOrRenamingOntoAnotherNameOfTheSameFileLeavesNoExtraName) {
+    TempFolder tmp;
+    Storage storage(tmp.path());
+    ASSERT_TRUE(storage.writeFile("save.dat", "one"));
+    ASSERT_EQ(::link((tmp / "save.dat").c_str(), (tmp / "save.bak").c_str()), 0);
+    ASSERT_TRUE(storage.keepAs("save.dat", "save.bak"));
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string>{"save.bak", "save.dat"}));
+    EXPECT_EQ(storage.readFile("save.bak").value_or(""), "one");
+
+    ASSERT_TRUE(storage.rename("save.bak", "save.dat"));
+    EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"save.dat"});
+    EXPECT_EQ(storage.readFile("save.dat").value_or(""), "one");
+    // A file renamed onto its own name stays.
+    ASSERT_TRUE(storage.rename("save.dat", tmp / "." / "save.dat"));
+    EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"save.dat"});
+}
+
+TEST(Storage, TemporariesOfAFileAreStaleOnceTheirWriterIsGone) {
+    TempFolder tmp;
+    Storage storage(tmp.path());
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".save.dat.tmp-" + std::to_string(gone) + "-7";
+    const std::string live = ".save.dat.tmp-" + std::to_string(::getpid()) + "-0";
+    for (const std::string& name : {stale, live, std::string(".save.dat.tmp-x-1"), std::string(".other.dat.tmp-1-1"),
+                                    std::string("save.dat")})
+        ASSERT_TRUE(storage.writeFile(name, "x"));
+    auto found = storage.temporariesOf("save.dat");
+    ASSERT_EQ(found.size(), 2u);  // only the names its own writes make
+    for (const auto& t : found) EXPECT_EQ(t.stale, t.pid == gone) << t.path;
+    EXPECT_EQ(storage.removeStaleTemporaries("save.dat"), 1);
+    std::vector<std::string> left = {live, ".other.dat.tmp-1-1", ".save.dat.tmp-x-1", "save.dat"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(namesIn(tmp.path()), left);
 }

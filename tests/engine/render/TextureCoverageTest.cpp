@@ -46,24 +46,47 @@ bool shows(const TextureCoverage& c, Vector2 a, Vector2 scale, Vector2 offset, b
     return !c.clear(cell(a.x * scale.x + offset.x, c.columns()), cell(a.y * scale.y + offset.y, c.rows()));
 }
 
+// How many triangles use each edge, by its two end points (in order).
+using EdgeKey = std::pair<std::pair<float, float>, std::pair<float, float>>;
+using EdgeUses = std::map<EdgeKey, int>;
+EdgeKey edgeKey(const TextureCoverage::Trimmed& t, int p, int q) {
+    Vector2 a = t.points[static_cast<std::size_t>(p)], b = t.points[static_cast<std::size_t>(q)];
+    std::pair pa{a.x, a.y}, pb{b.x, b.y};
+    return pa < pb ? EdgeKey{pa, pb} : EdgeKey{pb, pa};
+}
+EdgeUses edgeUses(const TextureCoverage::Trimmed& t) {
+    EdgeUses uses;
+    for (std::size_t k = 0; k < t.triangles.size(); k += 3)
+        for (int e = 0; e < 3; ++e) ++uses[edgeKey(t, t.triangles[k + e], t.triangles[k + (e + 1) % 3])];
+    return uses;
+}
+
 }  // namespace
 
 TEST(TextureCoverage, CellsAreClearOnlyWhenNothingShowsWithinTheFilterMargin) {
-    // 64 x 32 texels: 4 x 2 cells of 16, and a margin of 4 texels that wraps round the edges.
+    // 4 x 2 cells either way: 64 x 32 texels in cells of 16 with a margin of 4, or (the fine
+    // grid of a texture drawn magnified) 32 x 16 in cells of 8 with a margin of 1. Margins
+    // wrap round the edges.
     struct Case {
         const char* label;
+        bool fine;
         std::pair<int, int> texel;
         std::vector<std::pair<int, int>> showing;  // every other cell is clear
     } const cases[] = {
-        {"inside a cell", {24, 8}, {{1, 0}}},
-        {"near a cell's edge", {19, 5}, {{0, 0}, {1, 0}}},
-        {"just past the margin", {20, 5}, {{1, 0}}},
-        {"near a row's edge", {24, 14}, {{1, 0}, {1, 1}}},
-        {"across the texture's edge", {1, 30}, {{0, 1}, {3, 1}, {0, 0}, {3, 0}}},
+        {"inside a cell", false, {24, 8}, {{1, 0}}},
+        {"near a cell's edge", false, {19, 5}, {{0, 0}, {1, 0}}},
+        {"just past the margin", false, {20, 5}, {{1, 0}}},
+        {"near a row's edge", false, {24, 14}, {{1, 0}, {1, 1}}},
+        {"across the texture's edge", false, {1, 30}, {{0, 1}, {3, 1}, {0, 0}, {3, 0}}},
+        {"fine: inside a cell", true, {12, 4}, {{1, 0}}},
+        {"fine: on a cell's first column", true, {16, 4}, {{1, 0}, {2, 0}}},
+        {"fine: in the texture's corner", true, {31, 15}, {{3, 1}, {0, 1}, {3, 0}, {0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TextureCoverage cov(withTexels(64, 32, {c.texel}));
+        TextureCoverage cov = c.fine ? TextureCoverage(withTexels(32, 16, {c.texel}), TextureCoverage::kFineCellTexels,
+                                                       TextureCoverage::kFineMarginTexels)
+                                     : TextureCoverage(withTexels(64, 32, {c.texel}));
         ASSERT_EQ(cov.columns(), 4);
         ASSERT_EQ(cov.rows(), 2);
         for (int row = 0; row < 2; ++row)
@@ -110,18 +133,11 @@ TEST(TextureCoverage, TrimmedPiecesCoverExactlyWhatShowsWithoutCracks) {
             }
         // An edge used by one triangle only must be the outline: nothing shows just across it
         // (a piece ending part-way along a neighbour's edge would leave a crack on screen).
-        std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, int> edges;
-        auto key = [&](int p, int q) {
-            Vector2 a = trimmed.points[static_cast<std::size_t>(p)], b = trimmed.points[static_cast<std::size_t>(q)];
-            std::pair pa{a.x, a.y}, pb{b.x, b.y};
-            return pa < pb ? std::pair{pa, pb} : std::pair{pb, pa};
-        };
-        for (std::size_t k = 0; k < trimmed.triangles.size(); k += 3)
-            for (int e = 0; e < 3; ++e) ++edges[key(trimmed.triangles[k + e], trimmed.triangles[k + (e + 1) % 3])];
+        EdgeUses edges = edgeUses(trimmed);
         for (std::size_t k = 0; k < trimmed.triangles.size(); k += 3)
             for (int e = 0; e < 3; ++e) {
                 int p = trimmed.triangles[k + e], q = trimmed.triangles[k + (e + 1) % 3];
-                int uses = edges[key(p, q)];
+                int uses = edges[edgeKey(trimmed, p, q)];
                 ASSERT_LE(uses, 2);
                 if (uses == 2) continue;
                 Vector2 a = trimmed.points[static_cast<std::size_t>(p)], b = trimmed.points[static_cast<std::size_t>(q)];
@@ -132,6 +148,73 @@ TEST(TextureCoverage, TrimmedPiecesCoverExactlyWhatShowsWithoutCracks) {
                 EXPECT_EQ(sides, 1) << "an inner edge at " << mid.x << ", " << mid.y << " belongs to one piece";
             }
     }
+}
+
+TEST(TextureCoverage, OpaqueCellsComeFirstAndMeetTheOthersWithoutCracks) {
+    // 64 x 32 texels, 4 x 2 cells: opaque but for a clear column (x 0..7) and one translucent
+    // texel. A cell is opaque only when its texels and those within the margin all are.
+    Texture t("t", 64, 32, Color32(255, 255, 255, 255));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 8; ++x) t.setPixel(x, y, Color32(0, 0, 0, 0));
+    t.setPixel(50, 31 - 20, Color32(255, 255, 255, 200));  // texture row 20, in cell (3, 1)
+    TextureCoverage cov(t);
+    // Column 0 reaches the clear texels; so does column 3 (the margin wraps round to x 0..3).
+    // Columns 1 and 2 are opaque except cell (2, 1), whose margin reaches x 50 at row 20.
+    const bool opaque[2][4] = {{false, true, true, false}, {false, true, false, false}};
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_EQ(cov.opaque(col, row), opaque[row][col]) << "cell " << col << ", " << row;
+            EXPECT_FALSE(cov.clear(col, row)) << "every cell shows something";
+        }
+    EXPECT_FALSE(cov.opaque(-1, 0));
+    EXPECT_FALSE(cov.opaque(4, 0));
+
+    for (auto [scale, offset] : {std::pair{Vector2(1, 1), Vector2(0, 0)}, {Vector2(2.5f, 1), Vector2(0.3f, 0)}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.x);
+        TextureCoverage::Trimmed trimmed = cov.trim(scale, offset, true);
+        ASSERT_FALSE(trimmed.whole);
+        ASSERT_GT(trimmed.opaqueIndices, 0u);
+        ASSERT_LT(trimmed.opaqueIndices, trimmed.triangles.size());
+        TextureCoverage::Trimmed opaquePart = trimmed, restPart = trimmed;
+        opaquePart.triangles.resize(trimmed.opaqueIndices);
+        restPart.triangles.erase(restPart.triangles.begin(), restPart.triangles.begin() + static_cast<long>(trimmed.opaqueIndices));
+        const int n = 97;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                Vector2 a((static_cast<float>(i) + 0.31f) / n, (static_cast<float>(j) + 0.73f) / n);
+                int col = static_cast<int>(std::floor((a.x * scale.x + offset.x) * 4));
+                col = ((col % 4) + 4) % 4;  // the texture repeats
+                int row = std::clamp(static_cast<int>(std::floor(a.y * 2)), 0, 1);
+                bool o = cov.opaque(col, row);
+                ASSERT_EQ(coveredTimes(opaquePart, a), o ? 1 : 0) << "at " << a.x << ", " << a.y;
+                ASSERT_EQ(coveredTimes(restPart, a), o ? 0 : 1) << "at " << a.x << ", " << a.y;
+            }
+        // Where an opaque piece meets another, both have the same points along the edge.
+        EdgeUses edges = edgeUses(trimmed);
+        for (const auto& [edge, uses] : edges) {
+            auto [a, b] = edge;
+            bool outline = (a.first == b.first && (a.first == 0 || a.first == 1)) ||
+                           (a.second == b.second && (a.second == 0 || a.second == 1));
+            EXPECT_EQ(uses, outline ? 1 : 2) << "edge from " << a.first << "," << a.second << " to " << b.first << ","
+                                             << b.second;
+        }
+    }
+}
+
+TEST(TextureCoverage, CellsFainterThanAskedAreLeftOut) {
+    // 64 x 32 texels, 4 x 2 cells: faint all over, with one stronger texel in cell (1, 0).
+    Texture t("t", 64, 32, Color32(255, 255, 255, 100));
+    t.setPixel(24, 31 - 8, Color32(255, 255, 255, 200));
+    TextureCoverage cov(t);
+    EXPECT_TRUE(cov.trim({1, 1}, {0, 0}, true).whole) << "nothing clear, nothing opaque: nothing to tell apart";
+    EXPECT_FALSE(cov.shows(0, 0, 128));
+    EXPECT_TRUE(cov.shows(1, 0, 128));
+    EXPECT_TRUE(cov.shows(0, 0, 100));
+    TextureCoverage::Trimmed strong = cov.trim({1, 1}, {0, 0}, true, 128);
+    ASSERT_FALSE(strong.whole);
+    EXPECT_TRUE(strong.leftOut);
+    for (Vector2 a : {Vector2(0.3f, 0.2f), Vector2(0.1f, 0.2f), Vector2(0.3f, 0.8f)})
+        EXPECT_EQ(coveredTimes(strong, a), a.x > 0.25f && a.x < 0.5f && a.y < 0.5f ? 1 : 0) << "at " << a.x << ", " << a.y;
 }
 
 TEST(TextureCoverage, ClearAndSolidLayersAndUnusualScales) {

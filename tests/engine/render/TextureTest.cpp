@@ -184,11 +184,13 @@ TEST(TextureLibrary, TheShippedTerrainTexturesAreMadeFromRecipes) {
     engine::World w;
     w.resources().setRoot(std::filesystem::path(KIPU_SOURCE_DIR) / "content");
     auto& lib = engine::TextureLibrary::of(w);
-    for (const char* name : {"terrain/front_dirt", "terrain/top_grass", "terrain/detail_grass"}) {
+    // The top is only ever seen from far above at a slant, where its texture is minified:
+    // half the size shows the same.
+    for (auto [name, size] : {std::pair{"terrain/front_dirt", 512}, {"terrain/top_grass", 256}, {"terrain/detail_grass", 512}}) {
         const Texture* t = lib.get(name);
         ASSERT_NE(t, nullptr) << name;
-        EXPECT_EQ(t->width, 512) << name;
-        EXPECT_EQ(t->height, 512) << name;
+        EXPECT_EQ(t->width, size) << name;
+        EXPECT_EQ(t->height, size) << name;
     }
     // The detail strip is drawn over the front face: parts of it must be see-through.
     const Texture* detail = lib.get("terrain/detail_grass");
