@@ -270,6 +270,11 @@ void MeshPiece::CreateMesh() {
         auto collision = std::make_shared<engine::Mesh>();
         collision->name = kObjectName;
         collision->vertices = mesh->vertices;
+        // The top surface's near edge (even vertices) reaches further towards the viewer, its
+        // far edge (odd ones) further away.
+        if (PlaneType == Plane::Top && settings.TopColliderMargin > 0)
+            for (std::size_t k = 0; k < collision->vertices.size(); ++k)
+                collision->vertices[k].z += k % 2 == 0 ? -settings.TopColliderMargin : settings.TopColliderMargin;
         collision->triangles = mesh->triangles;
         collision->recalculateBounds();
         c->sharedMesh = collision;
