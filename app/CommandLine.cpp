@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -103,7 +105,21 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     }
     // A headless ride draws nothing, so there would be no picture to write.
     if (cl.headless && !cl.screenshot.empty()) fail("--screenshot needs a drawn frame: leave out --headless");
+    // Without a seed every launch rides a new course; the seed is told, so that the ride can be
+    // played again (and its recording replayed) with --seed.
+    if (!cl.seedGiven && cl.error.empty()) {
+        cl.seed = seedFromClock();
+        if (cl.command.empty() && !cl.help && !cl.version)
+            engine::log::info("kipu: this ride's seed is {} (ride it again with --seed {})", cl.seed, cl.seed);
+    }
     return cl;
+}
+
+std::uint64_t CommandLine::seedFromClock() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    // Microseconds, kept to nine digits: short enough to type back after --seed.
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) %
+           1000000000ull;
 }
 
 namespace {
@@ -124,7 +140,8 @@ std::string CommandLine::helpText() {
            "  --headless           no window, silent audio\n"
            "  --autoplay           a bot plays the run through the same input a person uses\n"
            "  --dev                development set-up for the run (riders, keys, nuts, levels, carts)\n"
-           "  --seed N             seed of every random draw (default 0)\n"
+           "  --seed N             seed of every random draw; without it each launch draws one from the\n"
+           "                       clock (the log and the summary tell it, to ride the course again)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop after S seconds of game time\n"
            "  --keep-riding        headless: start a new ride each time the aliens catch the cart,\n"
@@ -147,5 +164,13 @@ std::string CommandLine::helpText() {
            "  --profile            the profiler's overlay from the start (F3 toggles it) and its log,\n"
            "                       logProfiler.txt in the data folder\n"
            "  --version            print the version and exit\n"
-           "  --help               print this help and exit\n";
+           "  --help               print this help and exit\n"
+           "\n"
+           "controls in a ride:\n"
+           "  Space, left click, a touch, pad A    jump near the ground; hold in the air to spin\n"
+           "  arrow keys or W A S D, keypad 1-4,   strike a pose in the air: up, down, left, right\n"
+           "    a swipe, pad d-pad or right stick\n"
+           "  taps (as jumps)                      work through mud and shake the cart out of a stall\n"
+           "  Escape, pad B                        back\n"
+           "  F11 or Alt+Enter                     fullscreen\n";
 }

@@ -19,7 +19,7 @@ struct CommandLine {
     bool keepRiding = false;  // headless: a new ride after each catch, until the limit
     bool noVideo = false;     // no rewarded videos on offer
     bool profile = false;     // the profiler's overlay and log from the start
-    std::uint64_t seed = 0;
+    std::uint64_t seed = 0;   // --seed, else drawn from the clock
     bool seedGiven = false;
     std::optional<long> frames;
     std::optional<double> seconds;
@@ -39,5 +39,7 @@ struct CommandLine {
     std::string error;  // non-empty when the command line could not be understood
 
     static CommandLine parse(const std::vector<std::string>& args);
+    // A seed for a launch without --seed: the clock's microseconds, at most nine digits.
+    static std::uint64_t seedFromClock();
     static std::string helpText();
 };

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/ProcessMemory.h"
 #include "engine/render/ParticleSystem.h"
+#include "ride/FramingMeter.h"
 #include "ride/MovementAliens.h"
 #include "ride/MovementCar.h"
 #include "ride/recollectNuts.h"
@@ -160,6 +161,23 @@ void Summary::observe(engine::World& world) {
     }
     if (!stats || !stats->hasDistance()) notMeasured.emplace_back("distance");
     if (!stats || !stats->hasNuts()) notMeasured.emplace_back("nuts");
+    framing.reset();
+    if (auto* meter = world.findObjectOfType<FramingMeter>(); meter && meter->figures().frames > 0) {
+        const FramingMeter::Figures& f = meter->figures();
+        Framing out;
+        out.restFrames = f.restFrames;
+        out.cartHeightMean = f.cartHeightMean();
+        out.cartHeightMin = f.cartHeightMin;
+        out.jumps = f.jumps;
+        out.jumpFrames = f.jumpFrames;
+        out.groundInViewFrames = f.groundInView;
+        out.groundInViewShare = f.groundInViewShare();
+        out.cartInViewFrames = f.cartInView;
+        out.jumpsGroundLost = f.jumpsGroundLost;
+        out.groundLowestOnScreen = f.groundLowest;
+        out.heightMax = f.heightMax;
+        framing = out;
+    }
     gameSeconds = world.timeState().time;
     if (const RunTally* tally = world.findService<RunTally>()) {
         progress.credited = tally->credited;
@@ -257,6 +275,19 @@ std::string Summary::toJson() const {
         j["frameCpuMsMean"] = drawing->frameCpuMsMean;
         j["pauses"] = drawing->pauses;
         j["fullscreenToggles"] = drawing->fullscreenToggles;
+    }
+    if (framing) {
+        j["framing"] = {{"restFrames", framing->restFrames},
+                        {"cartHeightMean", framing->cartHeightMean},
+                        {"cartHeightMin", framing->cartHeightMin},
+                        {"jumps", framing->jumps},
+                        {"jumpFrames", framing->jumpFrames},
+                        {"groundInViewFrames", framing->groundInViewFrames},
+                        {"groundInViewShare", framing->groundInViewShare},
+                        {"cartInViewFrames", framing->cartInViewFrames},
+                        {"jumpsGroundLost", framing->jumpsGroundLost},
+                        {"groundLowestOnScreen", framing->groundLowestOnScreen},
+                        {"heightMax", framing->heightMax}};
     }
     auto kb = [](long v) { return v < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(v); };
     j["liveObjects"] = liveObjects;

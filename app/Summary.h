@@ -63,6 +63,24 @@ struct Summary {
         int longestRun = 0;
     };
     Progress progress;
+    // How the ride read on screen (a ride with a cart and a camera): the cart's height on
+    // screen while it rides the ground alone, as a share of the screen's height (mean and
+    // least), and for the frames in the air how often the ground below the cart, where it
+    // comes down, was in the picture.
+    struct Framing {
+        long restFrames = 0;
+        double cartHeightMean = 0;
+        double cartHeightMin = 0;
+        long jumps = 0;
+        long jumpFrames = 0;
+        long groundInViewFrames = 0;
+        double groundInViewShare = 1;
+        long cartInViewFrames = 0;
+        long jumpsGroundLost = 0;
+        double groundLowestOnScreen = 1;  // 0 the bottom edge, 1 the top
+        double heightMax = 0;             // highest over the ground below, world units
+    };
+    std::optional<Framing> framing;
     // What the ride holds alive, for soak runs: game objects and their components, physics
     // bodies and colliders and live particles at the end, the most objects and components
     // seen at a sample, and the resident memory of the process (-1 where the system does not

@@ -322,6 +322,11 @@ void MeshPiece::CreateMesh() {
             collision_->name = kObjectName;
         }
         collision_->vertices = mesh.vertices;
+        // The top surface's near edge (even vertices) reaches further towards the viewer, its
+        // far edge (odd ones) further away.
+        if (PlaneType == Plane::Top && settings.TopColliderMargin > 0)
+            for (std::size_t k = 0; k < collision_->vertices.size(); ++k)
+                collision_->vertices[k].z += k % 2 == 0 ? -settings.TopColliderMargin : settings.TopColliderMargin;
         collision_->triangles = mesh.triangles;
         collision_->recalculateBounds();
         c->sharedMesh = collision_;

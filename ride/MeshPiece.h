@@ -70,6 +70,9 @@ public:
     // Translates every vertex list so that its anchor point (the first top point; the first
     // bottom point for the top surface) lands on `target`, then rebuilds the mesh.
     void MoveMesh(engine::Vector3 target);
+    // Where a piece made at `origin` puts its anchor vertex: the detail strip lies at the
+    // detail offset from it, the top surface its depth back, the front face at the origin.
+    engine::Vector3 anchorTarget(engine::Vector3 origin) const;
 
     bool IsEmpty() const { return RotatedPlaneVerticies.size() < 4; }
 
@@ -99,7 +102,6 @@ private:
     engine::Vector3 corner(std::size_t index) const;
     void createObject();
     void interleave();
-    engine::Vector3 anchorTarget(engine::Vector3 origin) const;
 
     std::shared_ptr<engine::Mesh> mesh_;
     std::shared_ptr<engine::Mesh> collision_;  // the collider's copy of the triangles

@@ -214,7 +214,17 @@ bool MovementCar::dispatchInput() {
         rotationCarX = false;
         if (dataGame) speedRotationY = dataGame->speedBackRotationY();
     }
+    keyPoses();
     return true;
+}
+
+// A stroke key does what a swipe in the air does: where a swipe could strike a pose (in the
+// air, not stalled) the pose is struck at once.
+void MovementCar::keyPoses() {
+    static constexpr const char* kStrokes[4] = {"PoseUp", "PoseDown", "PoseLeft", "PoseRight"};
+    if (touchObjects || isGameOver || hitDistance_ <= distanceFloor) return;
+    for (int stroke = 0; stroke < 4; ++stroke)
+        if (engine::Input::getButtonDown(kStrokes[stroke])) strikePose(stroke);
 }
 
 void MovementCar::takeOff() {
@@ -294,12 +304,17 @@ void MovementCar::startInvencibilityPowerSpeed(DataGame::powerUpType type) {
         return;
     }
     const float seconds = dataGame ? dataGame->AddPowerUpOfType(type, 0) : 0.0f;
+    // The turbo's engine loop plays only for a turbo that runs: one of no time is never
+    // stopped, and its loop would drone on for the rest of the ride.
+    if (seconds <= 0) {
+        if (auto* player = soundCarSelect.get(); player && !player->isPlaying() && !player->isPaused()) player->play();
+        return;
+    }
     if (auto* player = soundCarSelect.get()) {
         if (player->isPlaying()) player->stop();
         player->setClip(AudioCarritoTurbo);
         player->play();
     }
-    if (seconds <= 0) return;
     changeAliensMaxVelocity(10);
     if (auto* flames = Thrusters.get()) flames->setActive(true);
     activeSpeedParticlesAndBreakObstacles(true);
@@ -380,4 +395,8 @@ bool MovementCar::hitTagged(const char* tag) const {
 
 void MovementCar::combo(ComboEnum c) {
     if (auto* manager = comboManager.get()) manager->setCombo(c);
+}
+
+void MovementCar::cue(RideCues::Cue c) {
+    if (RideCues* shown = cues.get()) shown->play(c);
 }

@@ -24,6 +24,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "ride/RideCues.h"
 #include "ride/RidersCart.h"
 #include "ride/DataGame.h"
 #include "ride/MovementCarValues.h"
@@ -77,6 +78,7 @@ public:
     std::shared_ptr<engine::AudioClip> AudioCarritoTurbo;  // turbo engine loop
     engine::Ref<MovementAliens> aliensAnimation;
     engine::Ref<MovementCamera> containerCamera;
+    engine::Ref<RideCues> cues;  // the knocks shown, heard and felt (none: the ride goes on without)
     engine::Ref<TerrainDisplayer> terrain;
 
     // --- references found at set-up --------------------------------------------------------
@@ -213,6 +215,10 @@ private:
     bool dispatchInput();
     void takeOff();
     void airPress(const engine::Touch* touch);
+    // Poses struck by the stroke keys (arrows, W A S D, a pad's d-pad).
+    void keyPoses();
+    // Strikes pose 0-3 (up, down, left, right) as a swipe does, with its achievement states.
+    void strikePose(int pose);
     void launchFromRamp();
     // Ground helpers.
     void stickingCar();
@@ -241,6 +247,7 @@ private:
     bool hitTagged(const char* tag) const;
     float minSpeed() const;
     void combo(ComboEnum c);
+    void cue(RideCues::Cue c);
     void playFX(TypeSound sound);
     void stopFX();
     void engineSoundPause();

@@ -94,6 +94,13 @@ void MovementCar::checkPoseLaunchAnimation() {
         typePose = dy > 0 ? 1 : 0;
     }
 
+    strikePose(typePose);
+}
+
+void MovementCar::strikePose(int pose) {
+    Achieve* achieve = Achieve::GetInstance();
+    for (const char* state : kPoseStates) achieve->deactiveState(state);
+    typePose = pose;
     if (auto* riders = animatorCharacteres.get()) riders->setPose(typePose);
     PlayAchievements::of().pose(ridesBackwards(),
                                 animatorCharacteres && animatorCharacteres->characteresInCar() == PR_BOTH, typePose);
@@ -204,6 +211,7 @@ void MovementCar::checkInvencibilityAndSpeed() {
         // Straight, facing front or back.
         good = spun < 40 || spun > 160;
         combo(good ? ComboEnum::CE_CAR_LAND_GOOD : ComboEnum::CE_CAR_LAND_BAD);
+        if (!good) cue(RideCues::Cue::BadLanding);
         if (spun > 320) startInvencibilityPowerSpeed(DataGame::PT_TURBO_INVENCIBILITY_TURNCAR);
     } else if ((a > 60 && a < 90) || (a > 220 && a < 290)) {
         // Sideways: a rider falls out, or the cart stalls.
@@ -212,13 +220,17 @@ void MovementCar::checkInvencibilityAndSpeed() {
             playFX(TS_BADJUMP_POSITION);
             if (auto* hud = uiVariables.get()) hud->showMishap(UIGameVariables::Mishap::BadLanding);
             collisionObstacles = true;
+            cue(RideCues::Cue::SidewaysLanding);
             animationOutCar();
             invoke("acelerateCar", 1);
+        } else {
+            cue(RideCues::Cue::BadLanding);
         }
         combo(ComboEnum::CE_CAR_LAND_BAD);
     } else {
         good = carInRope;
         combo(carInRope ? ComboEnum::CE_CAR_LAND_GOOD : ComboEnum::CE_CAR_LAND_BAD);
+        if (!carInRope) cue(RideCues::Cue::BadLanding);
     }
     PlayAchievements::of().landed(good, ridesBackwards(), spun, runMetres(), engine::Time::time());
 

@@ -52,6 +52,7 @@ void MovementCar::enterMud() {
     if (particlesMud) particlesMud->play();
     engineSoundPause();
     playFX(TS_POOL);
+    cue(RideCues::Cue::Mud);
     ShowCharcoTuto();
 }
 
@@ -141,6 +142,7 @@ void MovementCar::animationOutCar() {
         // Only the title character aboard: the cart stalls.
         collisionObstacles = true;
         touchObjects = true;
+        cue(RideCues::Cue::Stall);
     }
     if (riders) riders->characteresCrahs();
     engineSoundPause();
@@ -196,6 +198,7 @@ void MovementCar::hitObstacle(engine::GameObject& obstacle) {
             const int index = engine::World::current().random().range(0, last);
             playFX(SoundCrashCar[static_cast<std::size_t>(index)]);
         }
+        cue(RideCues::Cue::Crash);
         animationOutCar();
     }
     invoke("acelerateCar", timeTouchTrunk);

@@ -104,6 +104,7 @@ void readPlanes(const json& p, Settings& s) {
     read(p, "DrawDetailMeshRenderer", s.DrawDetailMeshRenderer);
     read(p, "MainPlaneHeight", s.MainPlaneHeight);
     read(p, "TopPlaneHeight", s.TopPlaneHeight);
+    read(p, "TopColliderMargin", s.TopColliderMargin);
     read(p, "DetailPlaneHeight", s.DetailPlaneHeight);
     read(p, "MainPlaneFollowTerrainCurve", s.MainPlaneFollowTerrainCurve);
     read(p, "DetailPlaneFollowTerrainCurve", s.DetailPlaneFollowTerrainCurve);

@@ -45,6 +45,10 @@ struct Settings {
     float MainPlaneHeight = 0;
     // Depth of the top surface into the screen (z).
     float TopPlaneHeight = 0;
+    // How much further the top surface's collider reaches than the drawn surface, towards the
+    // viewer and away: the ground stays under a cart whose down direction tilts in depth while
+    // it spins high over the ground, even when the drawn edges run close to its line.
+    float TopColliderMargin = 0;
     // Depth of the detail strip below the ground line.
     float DetailPlaneHeight = 0;
     bool MainPlaneFollowTerrainCurve = false;

@@ -53,6 +53,7 @@ bool TerrainDisplayer::loadContent(std::string_view text) {
     DrawTopMeshCollider = s.DrawTopMeshCollider;
     DrawTopMeshRenderer = s.DrawTopMeshRenderer;
     TopPlaneHeight = s.TopPlaneHeight;
+    TopColliderMargin = s.TopColliderMargin;
     DetailMaterial = s.DetailMaterial;
     DetailOffset = s.DetailOffset;
     DetailMaterialXTiling = s.DetailMaterialXTiling;
@@ -142,6 +143,7 @@ void TerrainDisplayer::setUp() {
     s.DrawDetailMeshRenderer = DrawDetailMeshRenderer;
     s.MainPlaneHeight = MainPlaneHeight;
     s.TopPlaneHeight = TopPlaneHeight;
+    s.TopColliderMargin = TopColliderMargin;
     s.DetailPlaneHeight = DetailPlaneHeight;
     s.MainPlaneFollowTerrainCurve = MainPlaneFollowTerrainCurve;
     s.DetailPlaneFollowTerrainCurve = DetailPlaneFollowTerrainCurve;

@@ -53,6 +53,7 @@ public:
     bool DrawTopMeshCollider = false;
     bool DrawTopMeshRenderer = false;
     float TopPlaneHeight = 0;
+    float TopColliderMargin = 0;
 
     std::shared_ptr<engine::Material> DetailMaterial;
     engine::Vector3 DetailOffset;

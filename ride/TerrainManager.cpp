@@ -81,8 +81,10 @@ void TerrainManager::MoveMeshesForCornerPiece(const TerrainPiece& current, Terra
     for (const Vector3& p : nf->RotatedPlaneVerticies) left = std::min(left, p.x);
     const float gap = std::fabs(right - left) + settings.CornerMeshWidth;
     const Vector3 target{origin.x + gap, origin.y, origin.z};
+    // The detail strip goes where it would have been made from the moved origin: at its detail
+    // offset, as on every other piece, not at the bare origin.
     for (const auto& mesh : next.MeshPieces)
-        mesh->MoveMesh(mesh->PlaneType == Plane::Detail ? target + settings.DetailPlaneOffset : target);
+        mesh->MoveMesh(mesh->PlaneType == Plane::Detail ? mesh->anchorTarget(target + settings.DetailPlaneOffset) : target);
 }
 
 TerrainPiece* TerrainManager::GenerateTerrainPiece(TerrainPiece* current, Vector3 origin) {

@@ -6,6 +6,7 @@
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
@@ -15,6 +16,7 @@
 #include "ride/CombosData.h"
 #include "ride/comboTextBehaviour.h"
 #include "ride/DataGame.h"
+#include "ride/FramingMeter.h"
 #include "ride/ManagerLevelMeters.h"
 #include "ride/UIWarningAlien.h"
 #include "ride/recollectNuts.h"
@@ -93,4 +95,8 @@ void buildPlayScene(engine::World& world) {
 
     auto& stats = world.createObject("PlaySceneStats");
     ordered(stats.addComponent<PlaySceneStats>(), values, "PlaySceneStats");
+    // How the ride reads on screen, for the run summary.
+    auto& framing = stats.addComponent<FramingMeter>();
+    framing.car = *build.car;
+    if (build.camera) framing.camera = build.camera->getComponent<engine::Camera>();
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "ride/AlienController.h"
 #include "ride/BulletTime.h"
+#include "ride/CameraShake.h"
 #include "ride/DataGame.h"
 #include "ride/Magnetism.h"
 #include "ride/ManagerPowerUps.h"
@@ -32,7 +33,11 @@ void buildPlayCamera(PlaySceneBuild& b) {
     b.cameraRig = &b.world.createObject("CameraRig");
     b.cameraRig->transform().setPosition(b.dataGame.offset());
     b.cameraRig->transform().setEulerAngles(b.values.cameraRigAngles);
-    b.camera = &b.world.createObject("Main Camera", &b.cameraRig->transform());
+    // The camera hangs from a pivot that only a knock moves, so the rig's rules keep the
+    // camera's own place.
+    GameObject& pivot = b.world.createObject("CameraShake", &b.cameraRig->transform());
+    b.cameraShake = &pivot.addComponent<CameraShake>();
+    b.camera = &b.world.createObject("Main Camera", &pivot.transform());
     b.camera->setTag("MainCamera");
     auto& lens = b.camera->addComponent<engine::Camera>();
     lens.fieldOfView = b.values.cameraFieldOfView;

@@ -21,7 +21,11 @@
 #include "ride/AnimatorCharacteres.h"
 #include "ride/MovementAliens.h"
 #include "ride/MovementCamera.h"
+#include "ride/Detector.h"
 #include "ride/MovementCar.h"
+#include "ride/ParticlesFloor.h"
+#include "ride/ParticaleAnimator.h"
+#include "ride/RideCues.h"
 #include "ride/TerrainDisplayer.h"
 #include "scenes/CartShadow.h"
 #include "scenes/PlaySceneParts.h"
@@ -53,6 +57,24 @@ GameObject* cartModel(PlaySceneBuild& b, GameObject& body) {
     std::size_t chosen = static_cast<std::size_t>(permanentVariables::GetInstance()->getChooseCar());
     if (chosen >= models.size()) chosen = 0;
     return engine::ModelBuilder::of(b.world).load(models[chosen], &body.transform());
+}
+
+// The knocks the player sees and feels: a burst of stars at the cart, dizzy stars over it while
+// it is stalled (playing on in real time, like the pause that may follow), the camera's jolt
+// and the cart's model rocking.
+RideCues& cues(PlaySceneBuild& b, GameObject& body, GameObject* model) {
+    auto& c = body.addComponent<RideCues>();
+    c.loadContentFromResource();
+    c.cameraShake = b.cameraShake;
+    if (model) c.model = model->transform();
+    c.starBurst = effect(b, body, "ImpactStars");
+    GameObject& dizzy = b.world.createObject("DizzyStars", &body.transform());
+    auto& stars = dizzy.addComponent<engine::ParticleSystem>();
+    dressEffect(b, stars);
+    dizzy.addComponent<ParticaleAnimator>().particle = stars;
+    dizzy.setActive(false);
+    c.dizzy = dizzy;
+    return c;
 }
 
 }  // namespace
@@ -109,6 +131,7 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     auto& reach = magnet.addComponent<engine::SphereCollider>();
     reach.isTrigger = true;
     reach.radius = c.magnetCatchRadius;
+    magnet.addComponent<Detector>();
 
     auto& car = ordered(body.addComponent<MovementCar>(), b.values, "MovementCar");
     // Front-left, back-left, front-right, back-right, as kWheelNames.
@@ -130,6 +153,7 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     car.carTransForm = body.transform();
     car.containerWheelColliders = container.transform();
     car.particles = effect(b, body, "Dust");
+    car.particles->gameObject().addComponent<ParticlesFloor>();  // it rises from the ground
     car.particlesRope = effect(b, body, "Sparks");
     car.particlesRope_2 = effect(b, body, "Sparks2");
     car.particleMagnet = effect(b, body, "MagnetSparkle");
@@ -145,6 +169,7 @@ MovementCar& buildPlayCart(PlaySceneBuild& b) {
     car.containerCamera = b.chaseCamera;
     car.terrain = b.track;
     car.aliensAnimation = b.aliens;
+    car.cues = cues(b, body, model);
 
     buildPlayRiders(b, body, riders);
 

@@ -12,6 +12,7 @@ namespace engine {
 class World;
 }
 class AnimatorCharacteres;
+class CameraShake;
 class DataGame;
 class MovementAliens;
 class MovementCar;
@@ -41,6 +42,7 @@ struct PlaySceneBuild {
     UIWarningAlien* alienWarning = nullptr;
     engine::GameObject* camera = nullptr;      // the camera proper, tagged "MainCamera"
     engine::GameObject* cameraRig = nullptr;   // what follows the cart
+    CameraShake* cameraShake = nullptr;        // between the rig and the camera: jolts at a knock
     MovementCamera* chaseCamera = nullptr;
     TerrainDisplayer* track = nullptr;         // streams ground and props
     MovementAliens* aliens = nullptr;

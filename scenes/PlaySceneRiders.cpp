@@ -8,18 +8,23 @@
 #include "engine/data/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelBuilder.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "ride/AnimatedTextureOffset.h"
 #include "ride/AnimatorCharacteres.h"
+#include "ride/CharacterCrash.h"
 #include "ride/KipuController.h"
 #include "ride/ManagerCharacterRunning.h"
 #include "ride/ManagerCharactersSound.h"
 #include "ride/MovementCharacterRunning.h"
 #include "ride/TuliController.h"
 #include "ride/WadoController.h"
+#include "ride/scriptVisibility.h"
+#include "ride/scriptVisibilityWado.h"
 #include "scenes/PlaySceneParts.h"
 
 using engine::GameObject;
@@ -30,6 +35,50 @@ engine::Animator& animated(GameObject& object, const std::string& graph) {
     auto& animator = object.addComponent<engine::Animator>();
     animator.loadController(graph);
     return animator;
+}
+
+// A part of a model by its name, however deep it sits; null when the model has none.
+GameObject* part(GameObject& model, const std::string& name) {
+    if (model.name() == name) return &model;
+    for (engine::Transform* child : model.transform().children())
+        if (GameObject* found = part(child->gameObject(), name)) return found;
+    return nullptr;
+}
+
+// The lid of a model that blinks through one joint (the title character, the elephant).
+void blinks(GameObject& model) {
+    auto& blink = model.addComponent<scriptVisibility>();
+    blink.jointController = part(model, "jointController");
+    blink.upperBlinkController = part(model, "upperBlink");
+}
+
+// The duck's six lid meshes, each shown from one scale channel of three joints.
+void blinksLikeWado(GameObject& model) {
+    auto& blink = model.addComponent<scriptVisibilityWado>();
+    blink.jointController01 = part(model, "jointController01");
+    blink.jointController02 = part(model, "jointController02");
+    blink.jointController03 = part(model, "jointController03");
+    blink.closeUpperBlinkController = part(model, "closeUpperBlink");
+    blink.semiUpperBlinkController = part(model, "semiUpperBlink");
+    blink.closeBottomBlinkController = part(model, "closeBottomBlink");
+    blink.semiBottomBlinkController = part(model, "semiBottomBlink");
+    blink.almostBottomBlinkController = part(model, "almostBottomBlink");
+    blink.closeTxtBlinkController = part(model, "closeTxtBlink");
+}
+
+// The title character's mouth: a strip of mouths that its clips pick through a joint's scale,
+// on both halves of the face. One frame is as wide as the model tiles the strip.
+void mouths(GameObject& kipu) {
+    GameObject* joint = part(kipu, "jointMouth");
+    for (const char* half : {"MouthL", "MouthR"}) {
+        GameObject* mouth = part(kipu, half);
+        auto* shown = mouth ? mouth->getComponent<engine::MeshRenderer>() : nullptr;
+        if (!shown || !shown->sharedMaterial || !joint) continue;
+        auto& strip = mouth->addComponent<AnimatedTextureOffset>();
+        strip.jointObject = *joint;
+        strip.materialName = shown->sharedMaterial->name;
+        strip.offsetRatio = shown->sharedMaterial->mainTextureScale.x;
+    }
 }
 
 // A runner waiting off the track, inactive until the manager sends it: its trigger volume
@@ -50,6 +99,10 @@ MovementCharacterRunning& runner(PlaySceneBuild& b, const char* name, playerRunn
     GameObject& model = looks(b, name, &go.transform());
     model.setName("Model");
     animated(model, graph);
+    if (who == PR_WADO)
+        blinksLikeWado(model);
+    else if (who == PR_TULI)
+        blinks(model);
     go.setActive(false);
     return movement;
 }
@@ -66,6 +119,8 @@ void buildPlayRiders(PlaySceneBuild& b, GameObject& cartBody, AnimatorCharactere
     animated(kipu, "anim/kipu");
     auto& kipuController = kipu.addComponent<KipuController>();
     kipuController.loadSeat(values);
+    blinks(kipu);
+    mouths(kipu);
 
     GameObject& birds = looks(b, "pajaritos", &cartBody.transform());
     auto bird = [&](const char* name) -> engine::Animator& {
@@ -79,10 +134,14 @@ void buildPlayRiders(PlaySceneBuild& b, GameObject& cartBody, AnimatorCharactere
     animated(wado, "anim/wado");
     auto& wadoController = wado.addComponent<WadoController>();
     wadoController.loadSeat(values);
+    blinksLikeWado(wado);
+    wado.addComponent<CharacterCrash>();  // a rider who may fall out
     GameObject& tuli = looks(b, "Tuli", nullptr);
     animated(tuli, "anim/tuli");
     auto& tuliController = tuli.addComponent<TuliController>();
     tuliController.loadSeat(values);
+    blinks(tuli);
+    tuli.addComponent<CharacterCrash>();
 
     auto& wadoRunner = runner(b, "RunnerWado", PR_WADO, "anim/wado_run", values);
     auto& tuliRunner = runner(b, "RunnerTuli", PR_TULI, "anim/tuli_run", values);

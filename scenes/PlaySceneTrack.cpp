@@ -21,6 +21,9 @@
 #include "engine/scene/World.h"
 #include "ride/DemoScene.h"
 #include "ride/CoinPickup.h"
+#include "ride/CubeRotation.h"
+#include "ride/SensorObjects.h"
+#include "ride/UIAnimateUV.h"
 #include "ride/Objects.h"
 #include "ride/PropPlacer.h"
 #include "ride/TerrainDisplayer.h"
@@ -95,6 +98,7 @@ GameObject& ramp(PlaySceneBuild& b, const Box& edgeBox) {
     GameObject& edge = b.world.createPrefab("endRamps", launch ? launch : &go.transform());
     edge.setTag("endRamps");
     volume(edge, edgeBox);
+    edge.addComponent<SensorObjects>();
     return go;
 }
 
@@ -106,9 +110,11 @@ GameObject& post(PlaySceneBuild& b, const PlaySceneValues::Post& p) {
     if (!rope) rope = &b.world.createPrefab(PropPlacer::kRopeName, &go.transform()).transform();
     rope->gameObject().setTag("rope");
     volume(rope->gameObject(), p.ropeSensor);
+    rope->gameObject().addComponent<SensorObjects>();
     if (engine::Transform* grind = rope->find(PropPlacer::kRopeCubeName)) {
         grind->setLocalPosition(grind->localPosition() + p.grindShift);
         solid(grind, "rope");
+        grind->gameObject().addComponent<CubeRotation>();
     }
     return go;
 }
@@ -124,6 +130,10 @@ void buildPlayTrack(PlaySceneBuild& b) {
     prefabs.push_back(&ramp(b, p.rampEdge));
     GameObject& mud = prefab(b, PropPlacer::kMudName, "pool");
     volume(mud, p.mud);
+    // The mud's surface drifts, on real time, so it still moves under a paused game: one
+    // texture width a second, a whole number, so that the scroll comes round without a jump.
+    if (engine::Transform* swirl = mud.transform().find("Puddle/Swirl"))
+        swirl->gameObject().addComponent<UIAnimateUV>().scrollSpeed = 1;
     prefabs.push_back(&mud);
     prefabs.push_back(&post(b, p.post));
     GameObject& nut = prefab(b, PropPool::kNutName, "Untagged");

@@ -28,6 +28,11 @@ InputSystem::InputSystem(std::unique_ptr<InputSource> source) : source_(std::mov
     mapButton("Jump", {KeyCode::Space});
     mapButton("Cancel", {KeyCode::Escape});
     mapButton("Submit", {KeyCode::Return, KeyCode::KeypadEnter});
+    // The four strokes of a swipe, for a keyboard or a pad's d-pad (which arrives as arrows).
+    mapButton("PoseUp", {KeyCode::UpArrow, KeyCode::W});
+    mapButton("PoseDown", {KeyCode::DownArrow, KeyCode::S});
+    mapButton("PoseLeft", {KeyCode::LeftArrow, KeyCode::A});
+    mapButton("PoseRight", {KeyCode::RightArrow, KeyCode::D});
 }
 
 InputSystem& InputSystem::of(World& world) {

@@ -22,6 +22,8 @@ namespace {
 CommandLine headless(const TempFolder& data, std::vector<std::string> args) {
     std::vector<std::string> all = {"--headless", "--data-dir", data.path().string()};
     all.insert(all.end(), args.begin(), args.end());
+    // Without a seed a run draws one from the clock: a test always names its own.
+    if (std::find(all.begin(), all.end(), "--seed") == all.end()) all.insert(all.end(), {"--seed", "0"});
     CommandLine cl = CommandLine::parse(all);
     EXPECT_EQ(cl.error, "");
     return cl;

@@ -61,6 +61,29 @@ TEST(CommandLine, CollectsSubcommands) {
     EXPECT_EQ(cl.command[1], "show");
 }
 
+// Without --seed each launch rides a new course: the seed comes from the clock. A seed given,
+// even 0, is kept, so replays and tests ride the course they name.
+TEST(CommandLine, WithoutASeedTheClockGivesOne) {
+    const std::uint64_t before = CommandLine::seedFromClock();
+    auto drawn = CommandLine::parse({"--headless"});
+    const std::uint64_t after = CommandLine::seedFromClock();
+    EXPECT_FALSE(drawn.seedGiven);
+    EXPECT_LT(drawn.seed, 1000000000u);
+    if (before <= after) {  // the nine digits did not wrap round between the readings
+        EXPECT_GE(drawn.seed, before);
+        EXPECT_LE(drawn.seed, after);
+    }
+    auto given = CommandLine::parse({"--headless", "--seed", "0"});
+    EXPECT_TRUE(given.seedGiven);
+    EXPECT_EQ(given.seed, 0u);
+}
+
+TEST(CommandLine, TheHelpTellsTheControls) {
+    const std::string help = CommandLine::helpText();
+    for (const char* control : {"Space", "left click", "arrow keys", "W A S D", "keypad 1-4", "right stick"})
+        EXPECT_NE(help.find(control), std::string::npos) << control;
+}
+
 TEST(CommandLine, TakesLongButFiniteRides) {
     auto cl = CommandLine::parse({"--seconds", "86400.5"});
     EXPECT_EQ(cl.error, "");

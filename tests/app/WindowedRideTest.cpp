@@ -2,6 +2,8 @@
 // without a display. Suites named Gl* run without leak detection under the address
 // sanitizer (Mesa leaks a little); see the top CMakeLists.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stb_image.h>
 #include <SDL.h>
 
@@ -38,6 +40,8 @@ namespace {
 CommandLine windowed(const TempFolder& data, std::vector<std::string> args) {
     std::vector<std::string> all = {"--data-dir", data.path().string(), "--window", "320x180"};
     all.insert(all.end(), args.begin(), args.end());
+    // Without a seed a run draws one from the clock: a test always names its own.
+    if (std::find(all.begin(), all.end(), "--seed") == all.end()) all.insert(all.end(), {"--seed", "0"});
     CommandLine cl = CommandLine::parse(all);
     EXPECT_EQ(cl.error, "");
     return cl;

@@ -16,6 +16,7 @@
 #include "ride/PropPlacerPool.h"
 #include "ride/Settings.h"
 #include "ride/TerrainDisplayer.h"
+#include "services/SSoundManager.h"
 #include "tests/play/CartScene.h"
 
 using cart_test::CartScene;
@@ -85,6 +86,35 @@ TEST_F(CartContacts, TheDisplaySaysWhyTheCartStopped) {
     EXPECT_NE(caption.text(), "runscreens_crash") << "a text of the translation table";
     runSeconds(1.5f);
     EXPECT_FALSE(caption.gameObject().activeSelf()) << "gone again";
+}
+
+// The crash is felt at once: the camera jolts, the cart's model rocks, stars burst from it and
+// Kipu's dazed voice sounds; dizzy stars circle over the cart for as long as it is stalled.
+TEST_F(CartContacts, ACrashAndItsStallAreSeenHeardAndFelt) {
+    ride();
+    SSoundManager* sound = SSoundManager::GetInstance();
+    sound->m_ListAudioClips.push_back(
+        std::make_shared<engine::AudioClip>("normal01Kipu", std::vector<float>(22050, 0.1f), 1, 22050));
+    obstacle(20);
+    ASSERT_TRUE(runUntil([&] { return car->touchObjects; }, 60));
+    EXPECT_EQ(cues->played(RideCues::Cue::Crash), 1);
+    EXPECT_EQ(cues->played(RideCues::Cue::Stall), 1);
+    EXPECT_EQ(sound->m_SourceFX->oneShotsActive(), 1) << "the dazed voice";
+    run(2);
+    EXPECT_TRUE(shake->shaking());
+    EXPECT_GT(shake->offset().magnitude(), 0.0f);
+    EXPECT_NE(cues->rockAngle(), 0.0f);
+    EXPECT_NE(model->localRotation(), engine::Quaternion::identity());
+    EXPECT_GT(stars->particleCount(), 0);
+    EXPECT_TRUE(dizzy->activeSelf());
+
+    ASSERT_TRUE(runUntil([&] { return !car->touchObjects; }, 90));
+    run(1);
+    EXPECT_FALSE(dizzy->activeSelf()) << "gone once the cart is under way";
+    runSeconds(1);
+    EXPECT_FALSE(shake->shaking());
+    EXPECT_EQ(shake->offset(), engine::Vector3::zero()) << "the pivot back at its rest";
+    EXPECT_EQ(model->localRotation(), engine::Quaternion::identity()) << "the model back at its rest";
 }
 
 TEST_F(CartContacts, TwoTapsDuringAStallRampTheSpeedBackUp) {

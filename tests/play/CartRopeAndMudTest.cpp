@@ -96,6 +96,8 @@ TEST_F(CartMud, TheCartCrawlsThroughMudFasterWithEachTap) {
     const float crawl = data->minSpeed() / 8;  // this cart adds nothing to the divisor
     EXPECT_FLOAT_EQ(car->velocityPool, crawl);
     EXPECT_TRUE(mud->isPlaying());
+    EXPECT_EQ(cues->played(RideCues::Cue::Mud), 1) << "driving into mud jolts the camera and rocks the cart";
+    EXPECT_TRUE(shake->shaking());
     run(1);
     EXPECT_EQ(rb->velocity(), Vector3(crawl, 0, 0));
     ASSERT_TRUE(runUntil([&] { return body->transform().position().x > 10.2f; }, 60)) << "the ray over the mud";

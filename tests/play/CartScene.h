@@ -33,6 +33,7 @@
 #include "ride/DataGame.h"
 #include "ride/MeshPiece.h"
 #include "ride/MovementCar.h"
+#include "ride/RideCues.h"
 #include "ride/recollectNuts.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -96,6 +97,12 @@ protected:
     engine::ParticleSystem* sparks = nullptr;
     engine::ParticleSystem* sparks2 = nullptr;
     engine::ParticleSystem* dust = nullptr;
+    // The knocks' cues: the camera's pivot, the cart's model, the star burst and the dizzy stars.
+    RideCues* cues = nullptr;
+    CameraShake* shake = nullptr;
+    engine::Transform* model = nullptr;
+    engine::ParticleSystem* stars = nullptr;
+    engine::GameObject* dizzy = nullptr;
 
     void SetUp() override {
         // The content alone, without the generated sound clips: the cart's sounds need not be
@@ -229,6 +236,18 @@ protected:
             car->particlesMud = mud;
             car->particlesSpeed = streaks;
             car->Thrusters = flames;
+
+            shake = &world.createObject("CameraShake").addComponent<CameraShake>();
+            model = &world.createObject("Model", &body->transform()).transform();
+            stars = effect("ImpactStars");
+            dizzy = shownWhenOn("DizzyStars");
+            cues = &body->addComponent<RideCues>();
+            ASSERT_TRUE(cues->loadContentFromResource());
+            cues->cameraShake = shake;
+            cues->model = model;
+            cues->starBurst = stars;
+            cues->dizzy = dizzy;
+            car->cues = cues;
         });
     }
 

@@ -9,6 +9,7 @@
 #include "ride/ManagerPowerUps.h"
 #include "ride/MovementAliens.h"
 #include "ride/MovementCamera.h"
+#include "engine/audio/AudioClip.h"
 #include "tests/play/CartScene.h"
 
 using cart_test::CartScene;
@@ -67,4 +68,43 @@ TEST_F(CartSetUp, TheChosenCartBringsItsValuesAndEveryActorFollowsIt) {
     EXPECT_EQ(aliens.car.get(), body);
     EXPECT_FALSE(streaks->activeSelf());
     EXPECT_EQ(physics.gravity(), engine::Vector3(0, -data->forceDownImpulse(), 0));
+}
+
+namespace {
+
+std::shared_ptr<engine::AudioClip> loopClip(const char* name) {
+    return std::make_shared<engine::AudioClip>(name, std::vector<float>(2205, 0.1f), 1, 22050);
+}
+
+}  // namespace
+
+// The start turbo switches the engine player to the turbo's loop only while a turbo runs: a
+// start turbo never bought has no time, nothing would ever switch the loop back, and the
+// turbo's sound would drone through the whole ride.
+TEST_F(CartSetUp, TheTurboLoopSoundsOnlyWhileAStartTurboRuns) {
+    struct Case {
+        int startTurboLevel;
+        bool turbo;
+    };
+    for (const Case c : {Case{-1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.startTurboLevel);
+        SGamePackageSaveNew::GetInstance()->startTurboLevel = c.startTurboLevel;
+        ground();
+        makeCart();
+        auto engineLoop = loopClip("engine");
+        auto turboLoop = loopClip("turbo");
+        car->AudioCarrito = engineLoop;
+        car->AudioCarritoTurbo = turboLoop;
+        run(1);
+        auto* player = body->getComponent<engine::AudioSource>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->clip(), c.turbo ? turboLoop : engineLoop);
+        EXPECT_TRUE(player->isPlaying());
+        EXPECT_EQ(flames->activeSelf(), c.turbo);
+        runSeconds(3.5f);  // the first level's start turbo lasts three seconds
+        EXPECT_EQ(player->clip(), engineLoop) << "the engine's own loop once no turbo runs";
+        EXPECT_FALSE(flames->activeSelf());
+        world.destroy(*holder);
+        run(1);
+    }
 }

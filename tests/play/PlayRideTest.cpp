@@ -2,6 +2,8 @@
 // recorded and replayed, summed up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +39,8 @@ constexpr const char* kPlay = "PlayScene";
 CommandLine ride(const TempFolder& data, std::vector<std::string> args) {
     std::vector<std::string> all = {"--headless", "--data-dir", data.path().string()};
     all.insert(all.end(), args.begin(), args.end());
+    // Without a seed a run draws one from the clock: a test always names its own.
+    if (std::find(all.begin(), all.end(), "--seed") == all.end()) all.insert(all.end(), {"--seed", "0"});
     CommandLine cl = CommandLine::parse(all);
     EXPECT_EQ(cl.error, "");
     return cl;

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "ride/MovementAliens.h"
 #include "ride/MovementCar.h"
+#include "ride/RideCues.h"
 #include "ride/TerrainDisplayer.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -47,6 +48,9 @@ TEST(PlaySceneEffects, EveryEffectOfTheRideWearsItsOwnLook) {
     for (const auto& p : track->PropPrefabs)
         if (p && p->compareTag("obstacle"))
             if (engine::Transform* t = p->transform().find("Smash")) smash = &t->gameObject();
+    RideCues* cues = car->cues.get();
+    ASSERT_NE(cues, nullptr) << "the ride's knocks are shown";
+    EXPECT_TRUE(cues->cameraShake && cues->model);
     engine::GameObject* alienGlow = nullptr;
     if (engine::GameObject* fx = aliens->particles.get())
         if (engine::Transform* t = fx->transform().find("Alien01")) alienGlow = &t->gameObject();
@@ -62,6 +66,8 @@ TEST(PlaySceneEffects, EveryEffectOfTheRideWearsItsOwnLook) {
         {"alien glow", systemOf(alienGlow)},
         {"nut sparkle", systemOf(nuts)},
         {"obstacle smash", systemOf(smash)},
+        {"impact stars", cues->starBurst.get()},
+        {"dizzy stars", systemOf(cues->dizzy.get())},
     };
     std::set<std::tuple<float, float, float, float>> colours;
     for (const auto& [what, ps] : effects) {

@@ -1,5 +1,6 @@
 // Jumps ridden from the press to the landing: the press is held until the cart has spun so
 // far, then let go, and the landing is judged on the heading the cart comes down with.
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@ struct LandingCase {
     float degrees;     // the spin counted in half turns
     bool turnTurbo;    // a whole turn landed straight starts the turn-turbo
     std::vector<int> paid;  // a good landing pays the jump's combo; a jump alone is none
+    std::vector<RideCues::Cue> cues = {};  // what the landing shows and sounds
 };
 void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.what; }
 
@@ -81,6 +83,11 @@ TEST_P(RiddenLanding, TheHeadingAtTheLandingDecidesTheJump) {
     EXPECT_EQ(data->isPowerUpActive(DataGame::PT_TURBO_INVENCIBILITY_TURNCAR), c.turnTurbo);
     EXPECT_EQ(car->touchObjects, c.stalls);
     EXPECT_EQ(car->collisionObstacles, c.stalls);
+    for (int k = 0; k < RideCues::kCueCount; ++k) {
+        const auto cue = static_cast<RideCues::Cue>(k);
+        EXPECT_EQ(cues->played(cue), std::count(c.cues.begin(), c.cues.end(), cue)) << "cue " << k;
+    }
+    EXPECT_EQ(shake->shaking(), !c.cues.empty()) << "a bad landing jolts the camera";
 
     run(2);
     if (c.stalls) {
@@ -105,9 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LandingCase{"half a turn lands backwards", 180, 25, false, true, 0, 180, false, {20}},
                       LandingCase{"one turn", 360, 30, false, false, 1, 360, true, {40}},
                       LandingCase{"two turns", 720, 30, false, false, 2, 720, true, {110}},
-                      LandingCase{"a quarter turn lands sideways", 75, 14, true, false, 0, 0, false, {}},
-                      LandingCase{"three quarters land sideways", 255, 14, true, true, 0, 180, false, {}},
-                      LandingCase{"a turn landed askew counts but pays nothing", 405, 14, false, false, 1, 360, false, {}}),
+                      LandingCase{"a quarter turn lands sideways", 75, 14, true, false, 0, 0, false, {},
+                                  {RideCues::Cue::SidewaysLanding, RideCues::Cue::Stall}},
+                      LandingCase{"three quarters land sideways", 255, 14, true, true, 0, 180, false, {},
+                                  {RideCues::Cue::SidewaysLanding, RideCues::Cue::Stall}},
+                      LandingCase{"a turn landed askew counts but pays nothing", 405, 14, false, false, 1, 360, false, {},
+                                  {RideCues::Cue::BadLanding}}),
     [](const ::testing::TestParamInfo<LandingCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)

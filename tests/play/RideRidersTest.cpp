@@ -85,6 +85,7 @@ struct PoseCase {
     Vector2 swipe;  // direction of the swipe, in screen pixels
     int pose;
     int points;
+    engine::KeyCode arrow, letter;  // the stroke keys that strike the same pose
 };
 void PrintTo(const PoseCase& c, std::ostream* os) { *os << "pose " << c.pose; }
 
@@ -103,6 +104,31 @@ protected:
         combos->data->poseSleep = {row("sleep", CE::CE_RIGHT, 80)};
         combos->data->crossList();
     }
+
+    // A jump that rises well above the height where a press is an air press and not
+    // another take-off (one push worth the rise against the run's gravity); true once the
+    // cart is up there.
+    bool jumpHigh() {
+        data->setRotationCar(30);  // an air press spins only a little before the swipe
+        const float rise = car->distanceFloor + 1.5f - height();
+        const float push = std::sqrt(2 * -physics.gravity().y * rise) / world.timeState().fixedDeltaTime;
+        data->setForceJump({0, push, 0});
+        keyDown();
+        run(1);
+        keyUp();
+        return runUntil([&] { return height() > car->distanceFloor + 0.5f; }, 300);
+    }
+
+    // The pose struck in this jump, and paid at its landing (the `jumps`th pose of the ride).
+    void expectPoseStruckAndPaid(const PoseCase& c, int jumps = 1) {
+        EXPECT_EQ(car->typePose, c.pose);
+        EXPECT_TRUE(achieve->isActiveState("pose" + std::to_string(c.pose)));
+        EXPECT_EQ(counter("poses"), jumps);
+        ASSERT_EQ(combos->comboPlayingList.size(), 2u);
+        EXPECT_EQ(combos->comboPlayingList[1], AnimatorCharacteres::poseTrick(c.pose));
+        ASSERT_TRUE(runUntil([&] { return landed(); }, 1200));
+        EXPECT_EQ(nuts->paid, std::vector<int>(static_cast<std::size_t>(jumps), c.points));
+    }
 };
 
 }  // namespace
@@ -111,16 +137,7 @@ TEST_P(SwipedPose, ASwipeInTheAirStrikesThePoseAndTheLandingPaysIt) {
     const PoseCase c = GetParam();
     ride([&] { addRiders(false, false); });
     run(30);
-    data->setRotationCar(30);  // the air press spins only a little before the swipe
-    // A jump that rises well above the height where a press is an air press and not
-    // another take-off: one push worth the rise against the run's gravity.
-    const float rise = car->distanceFloor + 1.5f - height();
-    const float push = std::sqrt(2 * -physics.gravity().y * rise) / world.timeState().fixedDeltaTime;
-    data->setForceJump({0, push, 0});
-    keyDown();
-    run(1);
-    keyUp();
-    ASSERT_TRUE(runUntil([&] { return height() > car->distanceFloor + 0.5f; }, 300));
+    ASSERT_TRUE(jumpHigh());
     const Vector2 from{500, 500};
     const Vector2 to = from + c.swipe * (car->distancePose + 20);
     touchDown(from);
@@ -129,17 +146,36 @@ TEST_P(SwipedPose, ASwipeInTheAirStrikesThePoseAndTheLandingPaysIt) {
     run(1);
     touchUp(to);
     run(1);
-    EXPECT_EQ(car->typePose, c.pose);
-    EXPECT_TRUE(achieve->isActiveState("pose" + std::to_string(c.pose)));
-    ASSERT_EQ(combos->comboPlayingList.size(), 2u);
-    EXPECT_EQ(combos->comboPlayingList[1], AnimatorCharacteres::poseTrick(c.pose));
-    ASSERT_TRUE(runUntil([&] { return landed(); }, 1200));
-    EXPECT_EQ(nuts->paid, std::vector<int>{c.points});
+    expectPoseStruckAndPaid(c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ride, SwipedPose,
-                         ::testing::Values(PoseCase{{0, 1}, 0, 50}, PoseCase{{0, -1}, 1, 60},
-                                           PoseCase{{-1, 0}, 2, 70}, PoseCase{{1, 0}, 3, 80}));
+// The arrow keys and W A S D are the swipe for a keyboard: in the air they strike the same
+// poses; on the ground, where a swipe cannot strike one, they do nothing.
+TEST_P(SwipedPose, AStrokeKeyInTheAirStrikesThePoseAndTheLandingPaysIt) {
+    const PoseCase c = GetParam();
+    ride([&] { addRiders(false, false); });
+    run(30);
+    input->press(frames, c.arrow);
+    run(2);
+    EXPECT_EQ(counter("poses"), 0) << "no pose on the ground";
+    EXPECT_TRUE(combos->comboPlayingList.empty());
+    int jumps = 0;
+    for (engine::KeyCode key : {c.arrow, c.letter}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        run(30);
+        ASSERT_TRUE(jumpHigh());
+        input->press(frames, key);
+        run(2);
+        expectPoseStruckAndPaid(c, ++jumps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ride, SwipedPose,
+    ::testing::Values(PoseCase{{0, 1}, 0, 50, engine::KeyCode::UpArrow, engine::KeyCode::W},
+                      PoseCase{{0, -1}, 1, 60, engine::KeyCode::DownArrow, engine::KeyCode::S},
+                      PoseCase{{-1, 0}, 2, 70, engine::KeyCode::LeftArrow, engine::KeyCode::A},
+                      PoseCase{{1, 0}, 3, 80, engine::KeyCode::RightArrow, engine::KeyCode::D}));
 
 TEST_F(RideRiders, TheKeyCarrierIsSentAheadAndCaughtForAKey) {
     save->keyProbability = 100;

@@ -362,6 +362,26 @@ TEST(TerrainManager, ATiltChangeInsertsOneCornerAndMovesTheNextPieceClear) {
     EXPECT_EQ(pieces[4]->TerrainAngle, 0);
 }
 
+// A piece moved clear of a corner keeps its detail strip where every piece has it: at the
+// detail offset from its origin (raised above the ground line and in front of the face).
+TEST(TerrainManager, APieceMovedForACornerKeepsItsDetailStripAtTheDetailOffset) {
+    engine::World world;
+    engine::Random random(1);
+    Settings s = planes();
+    s.DetailOffset = {0.5f, 1, -0.7f};
+    auto tm = alternatingTilts(s, random, 30);
+    ASSERT_TRUE(tm);
+    const auto& pieces = tm->Pool.TerrainPieces;
+    ASSERT_EQ(pieces.size(), 3u);
+    for (const TerrainPiece* piece : {pieces[0].get(), pieces[2].get()}) {
+        const Vector3 front = piece->FrontMesh()->TopLeftCorner();
+        const Vector3 detail = piece->DetailMesh()->TopLeftCorner();
+        EXPECT_NEAR(detail.x - front.x, s.DetailPlaneOffset.x + s.DetailOffset.x, 1e-4f);
+        EXPECT_NEAR(detail.y - front.y, s.DetailPlaneOffset.y + s.DetailOffset.y, 1e-4f);
+        EXPECT_NEAR(detail.z, s.DetailOffset.z, 1e-4f);
+    }
+}
+
 TEST(TerrainManager, TopEdgeListsEveryFrontTopPointLeftToRightCornersIncluded) {
     engine::World world;
     engine::Random random(1);

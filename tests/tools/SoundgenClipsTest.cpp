@@ -16,6 +16,8 @@ namespace {
 
 const std::filesystem::path kRecipes = std::filesystem::path(KIPU_SOURCE_DIR) / "content/sounds/recipes";
 const std::set<std::string> kMusic = {"Loop", "Loop_Tension", "Kipu_Surf", "Intro"};
+// Clips no sound name asks for: the carts' engine loops, which the carts name themselves.
+const std::set<std::string> kEngineLoops = {"motorCarrito", "motorTurbo"};
 
 struct Made {
     TempFolder out;
@@ -37,6 +39,7 @@ TEST(SoundgenClips, EveryNamedSoundIsMadeInItsFolder) {
     const SSoundManager names;
     std::set<std::string> expected(names.m_ArraySounds.begin(), names.m_ArraySounds.end());
     ASSERT_EQ(expected.size(), 72u);
+    expected.insert(kEngineLoops.begin(), kEngineLoops.end());
     std::set<std::string> got;
     for (const auto& m : made().clips) {
         got.insert(m.name);
@@ -45,7 +48,7 @@ TEST(SoundgenClips, EveryNamedSoundIsMadeInItsFolder) {
         EXPECT_TRUE(std::filesystem::is_regular_file(m.file)) << m.file;
     }
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(made().clips.size(), 72u);
+    EXPECT_EQ(made().clips.size(), 72u + kEngineLoops.size());
 }
 
 TEST(SoundgenClips, EveryClipDecodesWithAPlausibleLengthAndSound) {
@@ -66,9 +69,12 @@ TEST(SoundgenClips, EveryClipDecodesWithAPlausibleLengthAndSound) {
         }
         float peak = 0;
         for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
-        EXPECT_GT(peak, 0.5f) << m.name;
-        EXPECT_LE(peak, 1.0f) << m.name;
-        EXPECT_GT(audiotest::rms(clip->samples()), 0.02f) << m.name;
+        // Heard, and mixed with room to spare: many clips sound at once over the music, and
+        // none may reach full scale alone. The engine's loops murmur under everything.
+        const bool murmur = kEngineLoops.count(m.name) > 0;
+        EXPECT_GT(peak, murmur ? 0.05f : 0.1f) << m.name;
+        EXPECT_LE(peak, 0.5f) << m.name;
+        EXPECT_GT(audiotest::rms(clip->samples()), murmur ? 0.005f : 0.02f) << m.name;
         // No two names share one sound.
         std::vector<float> head(clip->samples().begin(),
                                 clip->samples().begin() + static_cast<long>(std::min<std::size_t>(clip->samples().size(), 4096)));

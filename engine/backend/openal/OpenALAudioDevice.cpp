@@ -244,19 +244,26 @@ bool OpenALAudioDevice::prepareEnvironment() {
 }
 
 std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::openPlayback() {
+    // Without sound the game still plays, so these say why at warning level: a player who
+    // hears nothing then finds one line telling them so, even when the log is quiet.
     if (!prepareEnvironment()) {
-        log::info("No sound output on this machine: the game is silent");
+        log::warning("No sound output found (no PulseAudio server, no ALSA playback device, no /dev/dsp): "
+                     "the game is silent");
         return nullptr;
     }
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
     auto state = std::make_shared<DeviceState>();
     state->device = alcOpenDevice(nullptr);
     if (!state->device) {
-        log::info("The sound output could not be opened: the game is silent");
+        log::warning("The sound output could not be opened through {} (OpenAL error {:#x}): the game is silent",
+                     drivers && *drivers ? drivers : "OpenAL's default driver",
+                     static_cast<unsigned>(alcGetError(nullptr)));
         return nullptr;
     }
     state->context = alcCreateContext(state->device, nullptr);
     if (!state->context) {
-        log::warning("No OpenAL context on the sound output: the game is silent");
+        log::warning("The sound output opened but refused a mixing context (OpenAL error {:#x}): the game is silent",
+                     static_cast<unsigned>(alcGetError(state->device)));
         return nullptr;
     }
     ALCint frequency = 0;
