@@ -92,11 +92,9 @@ public:
         return found;
     }
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        // Straight into the one list: a list per object would ask the heap for each of them.
         std::vector<T*> out;
-        visitSubtree(includeInactive, [&](const GameObject& o) {
-            for (T* p : o.getComponents<T>()) out.push_back(p);
-            return true;
-        });
+        forEachComponentInChildren<T>(includeInactive, [&](T* p) { out.push_back(p); });
         return out;
     }
     // Calls f(T*) for what getComponentsInChildren would list, in the same order, without
@@ -118,7 +116,9 @@ public:
     template <class T> std::vector<T*> getComponentsInParent() const {
         std::vector<T*> out;
         for (const Transform* t = transform_; t; t = t->parent())
-            for (T* p : t->gameObject().getComponents<T>()) out.push_back(p);
+            for (auto& c : t->gameObject().components_)
+                if (c->isAlive())
+                    if (auto p = detail::componentAs<T>(*c)) out.push_back(p);
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/render/Matrix4x4.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -89,9 +90,13 @@ TEST(Hierarchy, ComponentQueriesOnSelfChildrenAndParents) {
     auto& r = leaf.addComponent<Recorder>("leaf");
     auto& r2 = mid.addComponent<Recorder>("mid");
     EXPECT_EQ(root.getComponentInChildren<Recorder>(), &r2);
-    EXPECT_EQ(root.getComponentsInChildren<Recorder>().size(), 2u);
+    // Depth first: the leaf under mid comes before mid's later sibling.
+    auto& aunt = world.createObject("aunt", &root.transform());
+    auto& r3 = aunt.addComponent<Recorder>("aunt");
+    EXPECT_EQ(root.getComponentsInChildren<Recorder>(), (std::vector<Recorder*>{&r2, &r, &r3}));
     EXPECT_EQ(leaf.getComponentInParent<Recorder>(), &r);
-    EXPECT_EQ(leaf.getComponentsInParent<Recorder>().size(), 2u);
+    EXPECT_EQ(leaf.getComponentsInParent<Recorder>(), (std::vector<Recorder*>{&r, &r2}));
+    aunt.setActive(false);
     mid.setActive(false);
     EXPECT_EQ(root.getComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(root.getComponentInChildren<Recorder>(true), &r2);
