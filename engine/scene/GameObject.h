@@ -20,6 +20,14 @@ namespace engine {
 
 class Scene;
 class World;
+class GameObject;
+
+namespace detail {
+inline std::vector<const GameObject*>& subtreeWalkStack() {
+    thread_local std::vector<const GameObject*> stack;
+    return stack;
+}
+}  // namespace detail
 
 class GameObject final : public Trackable {
 public:
@@ -177,9 +185,18 @@ private:
 template <class F>
 void GameObject::visitSubtree(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    SmallList<const GameObject*, 32> stack;
+    // One stack for every walk of the thread, kept for its room: a wide subtree (a cart and
+    // its riders) would otherwise ask the heap for a growing stack on every walk. A walk begun
+    // from inside f works above the entries of the walk that called it and leaves them be.
+    std::vector<const GameObject*>& stack = detail::subtreeWalkStack();
+    const std::size_t base = stack.size();
+    struct Unwind {
+        std::vector<const GameObject*>& stack;
+        std::size_t base;
+        ~Unwind() { stack.resize(base); }
+    } unwind{stack, base};
     stack.push_back(this);
-    while (!stack.empty()) {
+    while (stack.size() > base) {
         const GameObject* o = stack.back();
         stack.pop_back();
         if (!f(*o)) return;
