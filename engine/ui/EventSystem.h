@@ -39,6 +39,7 @@
 
 namespace engine {
 
+class Canvas;
 class GameObject;
 class World;
 
@@ -125,6 +126,7 @@ private:
     void release(int id, Vector2 position, bool cancelled);
 
     std::map<int, Pointer> pointers_;
+    mutable std::vector<Canvas*> canvasScratch_;  // raycast's, kept for its room
     Ref<GameObject> selected_;
     std::vector<Layer> layers_;
     LayerId nextLayer_ = 1;
