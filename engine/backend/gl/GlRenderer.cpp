@@ -955,10 +955,12 @@ void GlRenderer::planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool
     e.entry = e.textured ? textureEntry(m.mainTexture) : nullptr;
     e.lit = lit && m.lit && gpu.hasNormals;
     e.mergeable = opaquePass && mergeable(*e.mesh, m);
-    e.ramp = e.entry && gpu.quad ? rampFor(*gpu.quad, m, *e.entry) : nullptr;
     // The clearest a fragment of it can be: its clearest texel, vertex and colour together.
     const float minTexel = e.entry ? static_cast<float>(e.entry->minAlpha) / 255 : e.textured ? 0.0f : 1.0f;
     e.minAlpha = minTexel * gpu.minVertexAlpha * m.color.a;
+    // A ramp that is clear somewhere is left to the trimming below, which leaves out what
+    // shows nothing.
+    e.ramp = e.entry && gpu.quad && e.minAlpha > 0 ? rampFor(*gpu.quad, m, *e.entry) : nullptr;
     e.coversBehind = e.minAlpha >= 1;
     e.texelsPerPixel = !e.entry ? -1
                        : gpu.quad ? texelsPerPixel(*gpu.quad, m, *e.entry, e.model, viewProj)
@@ -1106,14 +1108,14 @@ const TextureRamp* GlRenderer::rampFor(const FlatQuad& q, const Material& m, Tex
     auto same = [](const Color& a, const Color& b) {
         return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) + std::fabs(a.a - b.a) < 1e-4f;
     };
-    // Its own colours times the ramp's would not change evenly across it.
-    if (!same(q.c00, q.c10) || !same(q.c00, q.c01)) return nullptr;
     if (!tex.rampKnown) {
         tex.rampKnown = true;
         if (const Texture* t = TextureLibrary::of(world_).get(m.mainTexture)) tex.ramp = rampOf(*t);
     }
     if (!tex.ramp) return nullptr;
     const TextureRamp& r = *tex.ramp;
+    // Its own colours may change along the ramp (drawRampQuad cuts it finer then), not across it.
+    if (!same(q.c00, r.alongV ? q.c10 : q.c01)) return nullptr;
     const float scale = r.alongV ? m.mainTextureScale.y : m.mainTextureScale.x;
     const float offset = r.alongV ? m.mainTextureOffset.y : m.mainTextureOffset.x;
     constexpr std::size_t kMostBends = 8;
@@ -1132,6 +1134,14 @@ void GlRenderer::drawRampQuad(const FlatQuad& q, const TextureRamp& ramp, const 
     constexpr std::size_t kMostBends = 8;
     ramp.bends(std::min(offset, offset + scale), std::max(offset, offset + scale), repeat, kMostBends, at);
     for (float& t : at) t = scale != 0 ? (t - offset) / scale : 0;
+    // Where the quad's own colours change along the ramp too, their product with it is no
+    // longer straight between bends: strips of a sixteenth keep it within a quarter of a step
+    // of colour of the sampled picture.
+    const Color& far = ramp.alongV ? q.c01 : q.c10;
+    const float change = std::max({std::fabs(far.r - q.c00.r), std::fabs(far.g - q.c00.g), std::fabs(far.b - q.c00.b),
+                                   std::fabs(far.a - q.c00.a)});
+    constexpr int kStrips = 16;
+    for (int k = 1; change > 1e-4f && k < kStrips; ++k) at.push_back(static_cast<float>(k) / kStrips);
     at.push_back(0);
     at.push_back(1);
     std::sort(at.begin(), at.end());
@@ -1140,7 +1150,7 @@ void GlRenderer::drawRampQuad(const FlatQuad& q, const TextureRamp& ramp, const 
     verts.clear();
     idx.clear();
     for (float a : at) {
-        const Color c = mul(ramp.at(a * scale + offset, repeat), q.c00);
+        const Color c = mul(ramp.at(a * scale + offset, repeat), q.colorAt(ramp.alongV ? Vector2(0, a) : Vector2(a, 0)));
         for (float across : {0.0f, 1.0f}) {
             const Vector2 corner = ramp.alongV ? Vector2(across, a) : Vector2(a, across);
             const Vector3 p = q.at(corner);

@@ -178,7 +178,7 @@ private:
     // Draws streamVertices_ and streamIndices_, in the mesh layout, made for this one draw.
     void drawStreamed();
     // The ramp of colour a flat quad shows with its material, when it can be drawn as colours
-    // (at most a few bends along it, and its own colours even all over); else null.
+    // (at most a few bends along it, and its own colours the same all across it); else null.
     const TextureRamp* rampFor(const FlatQuad& q, const Material& m, TextureGpu& tex);
     // Draws a flat quad whose texture is a ramp as strips of colours, bent where the filtered
     // texture bends (its end texels, where it clamps or wraps round).

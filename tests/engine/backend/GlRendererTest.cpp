@@ -757,26 +757,44 @@ TEST_F(GlScene, AFlatQuadShowingAColourRampLooksTheSameDrawnAsColours) {
     whole->recalculateBounds();
     auto& sky = object("sky", flat, m);
     auto& reference = object("reference", whole, m);
+    // Corners in the order of quadMesh: (0, 0), (0, 1), (1, 1), (1, 0) in uv.
+    using Colours = std::vector<Color>;
+    const Colours none, alongRamp = {Color(0.6f, 0.7f, 0.8f), Color::white(), Color::white(), Color(0.6f, 0.7f, 0.8f)},
+                        acrossRamp = {Color(0.6f, 0.7f, 0.8f), Color(0.6f, 0.7f, 0.8f), Color::white(), Color::white()};
     struct Case {
         engine::Vector2 scale, offset;
         engine::TextureWrap wrap;
+        const Colours* colours;
+        bool strips;  // drawn as colours, not sampled
     } const cases[] = {
-        {{1, 1}, {0, 0}, engine::TextureWrap::Clamp},
-        {{1, 1.5f}, {0, -0.2f}, engine::TextureWrap::Clamp},
-        {{1, 2}, {0, 0.3f}, engine::TextureWrap::Repeat},  // wraps round from pale to deep twice
+        {{1, 1}, {0, 0}, engine::TextureWrap::Clamp, &none, true},
+        {{1, 1.5f}, {0, -0.2f}, engine::TextureWrap::Clamp, &none, true},
+        {{1, 2}, {0, 0.3f}, engine::TextureWrap::Repeat, &none, true},  // wraps round from pale to deep twice
+        {{1, 1.5f}, {0, -0.2f}, engine::TextureWrap::Clamp, &alongRamp, true},
+        {{1, 2}, {0, 0.3f}, engine::TextureWrap::Repeat, &alongRamp, true},
+        {{1, 1}, {0, 0}, engine::TextureWrap::Clamp, &acrossRamp, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale.y << " offset " << c.offset.y);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.y << " offset " << c.offset.y << " colours " << c.colours->size()
+                                        << " strips " << c.strips);
         m->mainTextureScale = c.scale;
         m->mainTextureOffset = c.offset;
         m->mainTextureWrap = c.wrap;
+        flat->colors = *c.colours;
+        whole->colors = *c.colours;
+        if (!whole->colors.empty()) whole->colors.push_back(Color::white());
+        flat->recalculateBounds();  // tells the renderer the colours changed
+        whole->recalculateBounds();
         sky.setActive(false);
         reference.setActive(true);
         engine::Texture expected = frame();
         sky.setActive(true);
         reference.setActive(false);
         const engine::Texture& got = frame();
-        EXPECT_GT(backend->renderer->stats().triangles, 2) << "drawn in strips of colour";
+        if (c.strips)
+            EXPECT_GT(backend->renderer->stats().triangles, 2) << "drawn in strips of colour";
+        else
+            EXPECT_EQ(backend->renderer->stats().triangles, 2) << "drawn sampled";
         int worst = 0;
         for (std::size_t i = 0; i < got.pixels.size(); ++i) worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
         EXPECT_LE(worst, 2);
