@@ -1403,8 +1403,12 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
             continue;
         }
         if (item.text.empty()) continue;
-        batchFlush();  // laying out may change the atlas under glyphs already batched
+        // Laying out adds the glyphs it lacks where the atlas is free, leaving those already
+        // batched where they are; only when the atlas is full does it empty it, and then what
+        // is batched is drawn first, from the atlas as it was. Texts one after another are
+        // then drawn as one.
         std::vector<GlyphQuad> glyphs = fonts_.layout(item, scale);
+        if (fonts_.resets() != fontResets_) batchFlush();
         uploadAtlas();
         batchBegin(atlasTex_, kSpriteModeCoverage, samplerPlain_, clip, true);
         if (item.outline) {

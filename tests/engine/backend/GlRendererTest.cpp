@@ -845,3 +845,20 @@ TEST_F(GlScene, CanvasImagesOfOneColourAndOpaqueImagesLookAsWhenSampled) {
         }
     }
 }
+
+TEST_F(GlScene, TextsOneAfterAnotherAreDrawnAsOne) {
+    cam->backgroundColor = Color::black();
+    struct Labels : engine::Component {
+        void onGUI() override {
+            engine::GuiStyle s = engine::ImmediateGui::skin().label;
+            s.fontSize = 20;
+            engine::ImmediateGui::label({0, 0, 160, 30}, "Kipu", s);
+            engine::ImmediateGui::label({0, 30, 160, 30}, "Орехи", s);  // glyphs new to the atlas
+            engine::ImmediateGui::label({0, 60, 160, 30}, "你好", s);
+        }
+    };
+    world.createObject("labels").addComponent<Labels>();
+    const engine::Texture& f = frame();
+    for (int row = 0; row < 3; ++row) EXPECT_GT(differing(f, {0, 30.0f * row, 160, 30}, {0, 0, 0}), 40) << "label " << row;
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+}
