@@ -107,9 +107,9 @@ TEST(TextureRegions, RampIsFoundAlongEitherAxisAndFilteredAsTheTextureIs) {
     EXPECT_FALSE(across->alongV);
 
     // Not ramps: a row that is not one colour, a ramp that bends in its middle.
-    Texture speck = tex;
-    speck.setPixel(2, 7, Color32(0, 0, 0));
-    EXPECT_FALSE(engine::rampOf(speck));
+    Texture flecked = tex;
+    flecked.setPixel(2, 7, Color32(0, 0, 0));
+    EXPECT_FALSE(engine::rampOf(flecked));
     Texture bent = rampTexture(4, 16, Color32(20, 60, 200), Color32(200, 230, 250));
     for (int row = 8; row < 16; ++row)
         for (int x = 0; x < 4; ++x) bent.setPixel(x, 15 - row, Color32(200, 230, 250));
