@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/render/TextureRegions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/ImmediateGui.h"
@@ -93,21 +94,28 @@ void main() {
 }
 )";
 
-constexpr const char* kSpriteFragment = R"(#version 330 core
+// Compiled once per kind of sprite (see kSpriteMode...), so that none pays for what the
+// others do: a plain box samples nothing, and only text reads coverage. Nothing is cut: a
+// fragment too faint to show changes the picture by less than one step of colour.
+constexpr const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uMode;  // 0: colour texture, 1: coverage in the red channel (text)
 out vec4 oColor;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    oColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
-    if (oColor.a < 0.004) discard;
+#if defined(COVERAGE)
+    oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+#elif defined(TEXTURED)
+    oColor = texture(uTexture, vUv) * vColor;
+#else
+    oColor = vColor;
+#endif
 }
 )";
 
-constexpr int kSpriteModeColor = 0;
-constexpr int kSpriteModeCoverage = 1;
+constexpr int kSpriteModeColor = 0;     // a texture's colours, tinted
+constexpr int kSpriteModeCoverage = 1;  // the glyph atlas: coverage in the red channel
+constexpr int kSpriteModePlain = 2;     // the vertex colour alone
 constexpr std::size_t kMaxBatchQuads = 4096;
 
 bool sameRect(const Rect2D& a, const Rect2D& b) {
@@ -279,7 +287,7 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::s
     }
     p.linked = true;
     for (const char* u : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture", "uColor",
-                          "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uMode", "uAlphaCutoff"})
+                          "uLightDirection", "uLightColor", "uAmbient", "uProjection", "uAlphaCutoff"})
         p.uniforms[u] = gl_.GetUniformLocation(p.id, u);
     return true;
 }
@@ -326,7 +334,11 @@ bool GlRenderer::init(std::string& reason) {
     // The mesh programs are built when first drawn with (a ride uses about half of them); the
     // commonest one now, so that a context whose shaders fail is refused here.
     if (!buildMeshProgram(false, false, true, reason)) return false;
-    if (!buildProgram(spriteProgram_, kSpriteVertex, kSpriteFragment, reason)) return false;
+    for (int mode : {kSpriteModeColor, kSpriteModeCoverage, kSpriteModePlain}) {
+        const char* kind = mode == kSpriteModeColor ? "#define TEXTURED\n" : mode == kSpriteModeCoverage ? "#define COVERAGE\n" : "";
+        std::string fs = std::string("#version 330 core\n") + kind + kSpriteFragment;
+        if (!buildProgram(spritePrograms_[mode], kSpriteVertex, fs.c_str(), reason)) return false;
+    }
 
     makeVertexArray(spriteVao_, spriteVbo_, spriteEbo_);
     std::vector<std::uint32_t> idx(kMaxBatchQuads * 6);
@@ -408,7 +420,8 @@ GlRenderer::~GlRenderer() {
     if (gl_.DeleteProgram) {
         for (const Program& p : meshPrograms_)
             if (p.id) gl_.DeleteProgram(p.id);
-        if (spriteProgram_.id) gl_.DeleteProgram(spriteProgram_.id);
+        for (const Program& p : spritePrograms_)
+            if (p.id) gl_.DeleteProgram(p.id);
     }
 }
 
@@ -532,6 +545,23 @@ void GlRenderer::preloadTextures(const std::vector<const std::string*>& names) {
 GlRenderer::TextureGpu* GlRenderer::textureEntry(const std::string& name) {
     auto it = textures_.find(name);
     return it == textures_.end() || !it->second.id ? nullptr : &it->second;
+}
+
+const RegionLook& GlRenderer::spriteLook(TextureGpu& entry, const std::string& name, const Rect2D& uv, const Rect2D& screen) {
+    // Drawn smaller than its part of the texture, the quad samples the mipmaps, which
+    // average the texels a few more round it.
+    const float texelsPerPixel = std::max(std::fabs(uv.width) * static_cast<float>(entry.width) / std::max(screen.width, 1e-3f),
+                                          std::fabs(uv.height) * static_cast<float>(entry.height) / std::max(screen.height, 1e-3f));
+    const int margin = texelsPerPixel <= 1 ? 0 : static_cast<int>(std::min(std::ceil(4 * texelsPerPixel), 4096.0f));
+    for (const SpriteLook& l : entry.looks)
+        if (l.margin == margin && sameRect(l.uv, uv)) return l.look;
+    // A part that changes from frame to frame (an animated strip) would fill the list.
+    constexpr std::size_t kMostLooks = 64;
+    if (entry.looks.size() >= kMostLooks) entry.looks.clear();
+    const Texture* t = TextureLibrary::of(world_).get(name);
+    RegionLook look = t ? lookOfRegion(*t, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, margin, false) : RegionLook{};
+    entry.looks.push_back({uv, margin, look});
+    return entry.looks.back().look;
 }
 
 void GlRenderer::uploadAtlas() {
@@ -928,10 +958,17 @@ void GlRenderer::planSurface(Drawn& e, const Matrix4x4& viewProj, bool lit, bool
     // The clearest a fragment of it can be: its clearest texel, vertex and colour together.
     const float minTexel = e.entry ? static_cast<float>(e.entry->minAlpha) / 255 : e.textured ? 0.0f : 1.0f;
     e.minAlpha = minTexel * gpu.minVertexAlpha * m.color.a;
+    // A ramp that is clear somewhere is left to the trimming below, which leaves out what
+    // shows nothing.
+    e.ramp = e.entry && gpu.quad && e.minAlpha > 0 ? rampFor(*gpu.quad, m, *e.entry) : nullptr;
     e.coversBehind = e.minAlpha >= 1;
     e.texelsPerPixel = !e.entry ? -1
                        : gpu.quad ? texelsPerPixel(*gpu.quad, m, *e.entry, e.model, viewProj)
                                   : meshTexelsPerPixel(*e.mesh, m, *e.entry, viewProj * e.model);
+    if (e.ramp) {
+        e.textured = false;  // drawn as colours
+        return;
+    }
     if (e.coversBehind || !gpu.quad || !(e.texelsPerPixel > 0 && e.texelsPerPixel <= kTrimMaxTexelsPerPixel)) return;
     TextureGpu& tex = *e.entry;
     // The sampler drawSurface picks for this ratio decides how far the filter reaches.
@@ -991,6 +1028,10 @@ void GlRenderer::drawSurface(const Drawn& e, SurfacePart part) {
     gl_.Uniform4f(p.loc("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                   m.mainTextureOffset.y);
     gl_.Uniform4f(p.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    if (e.ramp) {
+        drawRampQuad(*gpu.quad, *e.ramp, m);
+        return;
+    }
     if (trimmed) {
         drawTrimmedQuad(*gpu.quad, *trimmed, from, to);
         return;
@@ -1060,6 +1101,66 @@ void GlRenderer::drawMerged(const std::vector<MergedPart>& parts, bool lit) {
     gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, normal);
     gl_.Uniform4f(p.loc("uUvTransform"), 1, 1, 0, 0);
     gl_.Uniform4f(p.loc("uColor"), 1, 1, 1, 1);
+    drawStreamed();
+}
+
+const TextureRamp* GlRenderer::rampFor(const FlatQuad& q, const Material& m, TextureGpu& tex) {
+    auto same = [](const Color& a, const Color& b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) + std::fabs(a.a - b.a) < 1e-4f;
+    };
+    if (!tex.rampKnown) {
+        tex.rampKnown = true;
+        if (const Texture* t = TextureLibrary::of(world_).get(m.mainTexture)) tex.ramp = rampOf(*t);
+    }
+    if (!tex.ramp) return nullptr;
+    const TextureRamp& r = *tex.ramp;
+    // Its own colours may change along the ramp (drawRampQuad cuts it finer then), not across it.
+    if (!same(q.c00, r.alongV ? q.c10 : q.c01)) return nullptr;
+    const float scale = r.alongV ? m.mainTextureScale.y : m.mainTextureScale.x;
+    const float offset = r.alongV ? m.mainTextureOffset.y : m.mainTextureOffset.x;
+    constexpr std::size_t kMostBends = 8;
+    if (!std::isfinite(scale) || !std::isfinite(offset) ||
+        !r.bends(std::min(offset, offset + scale), std::max(offset, offset + scale), m.mainTextureWrap == TextureWrap::Repeat,
+                 kMostBends, rampBends_))
+        return nullptr;
+    return &r;
+}
+
+void GlRenderer::drawRampQuad(const FlatQuad& q, const TextureRamp& ramp, const Material& m) {
+    const bool repeat = m.mainTextureWrap == TextureWrap::Repeat;
+    const float scale = ramp.alongV ? m.mainTextureScale.y : m.mainTextureScale.x;
+    const float offset = ramp.alongV ? m.mainTextureOffset.y : m.mainTextureOffset.x;
+    std::vector<float>& at = rampBends_;  // where the strips meet, across the quad (0..1)
+    constexpr std::size_t kMostBends = 8;
+    ramp.bends(std::min(offset, offset + scale), std::max(offset, offset + scale), repeat, kMostBends, at);
+    for (float& t : at) t = scale != 0 ? (t - offset) / scale : 0;
+    // Where the quad's own colours change along the ramp too, their product with it is no
+    // longer straight between bends: strips of a sixteenth keep it within a quarter of a step
+    // of colour of the sampled picture.
+    const Color& far = ramp.alongV ? q.c01 : q.c10;
+    const float change = std::max({std::fabs(far.r - q.c00.r), std::fabs(far.g - q.c00.g), std::fabs(far.b - q.c00.b),
+                                   std::fabs(far.a - q.c00.a)});
+    constexpr int kStrips = 16;
+    for (int k = 1; change > 1e-4f && k < kStrips; ++k) at.push_back(static_cast<float>(k) / kStrips);
+    at.push_back(0);
+    at.push_back(1);
+    std::sort(at.begin(), at.end());
+    std::vector<MeshVertex>& verts = streamVertices_;
+    std::vector<std::uint32_t>& idx = streamIndices_;
+    verts.clear();
+    idx.clear();
+    for (float a : at) {
+        const Color c = mul(ramp.at(a * scale + offset, repeat), q.colorAt(ramp.alongV ? Vector2(0, a) : Vector2(a, 0)));
+        for (float across : {0.0f, 1.0f}) {
+            const Vector2 corner = ramp.alongV ? Vector2(across, a) : Vector2(a, across);
+            const Vector3 p = q.at(corner);
+            verts.push_back({p.x, p.y, p.z, q.normal.x, q.normal.y, q.normal.z, corner.x, corner.y, c.r, c.g, c.b, c.a});
+        }
+    }
+    for (std::uint32_t k = 0; k + 1 < at.size(); ++k) {
+        const std::uint32_t b = 2 * k;
+        idx.insert(idx.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+    }
     drawStreamed();
 }
 
@@ -1144,11 +1245,18 @@ float GlRenderer::meshTexelsPerPixel(const Mesh& mesh, const Material& m, const 
 
 // --- sprites: particles and the 2D lists ---------------------------------------------------
 
-void GlRenderer::batchBegin(unsigned tex, int mode, unsigned sampler, const Rect2D& clip) {
-    if (!batch_.empty() && (tex != batchTex_ || mode != batchMode_ || sampler != batchSampler_ || !sameRect(clip, batchClip_)))
+void GlRenderer::batchBegin(unsigned tex, int mode, unsigned sampler, const Rect2D& clip, bool blend) {
+    // A plain box samples nothing: any texture and sampler go with it.
+    if (mode == kSpriteModePlain && batchMode_ == kSpriteModePlain) {
+        tex = batchTex_;
+        sampler = batchSampler_;
+    }
+    if (!batch_.empty() && (tex != batchTex_ || mode != batchMode_ || sampler != batchSampler_ || blend != batchBlend_ ||
+                            !sameRect(clip, batchClip_)))
         batchFlush();
     batchTex_ = tex;
     batchMode_ = mode;
+    batchBlend_ = blend;
     batchSampler_ = sampler;
     batchClip_ = clip;
 }
@@ -1160,10 +1268,13 @@ void GlRenderer::batchQuad(const SpriteVertex (&corners)[4]) {
 
 void GlRenderer::batchFlush() {
     if (batch_.empty()) return;
-    gl_.UseProgram(spriteProgram_.id);
-    gl_.UniformMatrix4fv(spriteProgram_.loc("uProjection"), 1, GL_FALSE, batchProj_.m.data());
-    gl_.Uniform1i(spriteProgram_.loc("uTexture"), 0);
-    gl_.Uniform1i(spriteProgram_.loc("uMode"), batchMode_);
+    const Program& program = spritePrograms_[batchMode_];
+    gl_.UseProgram(program.id);
+    gl_.UniformMatrix4fv(program.loc("uProjection"), 1, GL_FALSE, batchProj_.m.data());
+    gl_.Uniform1i(program.loc("uTexture"), 0);
+    // Opaque boxes and images replace what is under them: no blending, which also lets the
+    // rasteriser skip whatever was drawn before in the screen tiles they cover.
+    setBlending(batchBlend_);
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, batchTex_);
     gl_.BindSampler(0, batchSampler_);
@@ -1211,7 +1322,7 @@ void GlRenderer::drawParticles(ParticleSystem& ps, const Camera& cam, const Matr
     std::sort(list.begin(), list.end(), [](const P& a, const P& b) { return a.depth > b.depth; });
 
     batchProj_ = viewProj;
-    batchBegin(tex, kSpriteModeColor, samplerClamp_, Rect2D{});
+    batchBegin(tex, kSpriteModeColor, samplerClamp_, Rect2D{}, true);
     for (const P& e : list) {
         float half = ps.currentSize(*e.p) * 0.5f;
         Color c = mul(ps.currentColor(*e.p), tint);
@@ -1266,19 +1377,40 @@ void GlRenderer::draw2D(const DrawList2D& list, int width, int height, float sca
             // inside it the edge is clamped, so no opposite edge bleeds in.
             const Rect2D& uv = item.uv;
             bool repeats = uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1 || uv.y + uv.height > 1;
-            // A plain box samples the one white texel: no mipmaps to choose between.
-            unsigned sampler = tex == whiteTex_ ? samplerPlain_ : repeats ? samplerRepeat_ : samplerClamp_;
-            batchBegin(tex, kSpriteModeColor, sampler, clip);
+            const Rect2D r = scaled(item.rect);
+            // What the quad shows of its sprite: a part of one colour (the middle of a
+            // panel) is drawn as that colour, sampling nothing; what has nothing
+            // see-through is drawn without blending.
+            Color color = item.color;
+            int mode = kSpriteModeColor;
+            bool opaque = false;
+            if (tex == whiteTex_) {
+                mode = kSpriteModePlain;
+            } else if (TextureGpu* entry = textureEntry(item.sprite); entry && !repeats) {
+                const RegionLook& look = spriteLook(*entry, item.sprite, uv, r);
+                if (look.uniform) {
+                    mode = kSpriteModePlain;
+                    color = mul(color, look.color.toColor());
+                } else {
+                    opaque = look.opaque();
+                }
+            }
+            opaque = (opaque || mode == kSpriteModePlain) && color.a >= 1;
+            unsigned sampler = mode == kSpriteModePlain ? samplerPlain_ : repeats ? samplerRepeat_ : samplerClamp_;
+            batchBegin(tex, mode, sampler, clip, !opaque);
             // The uv rectangle runs up from its bottom-left corner, as texture coordinates do.
-            quad(scaled(item.rect), item.uv.x, item.uv.y + item.uv.height, item.uv.x + item.uv.width, item.uv.y, item.color,
-                 item.rotationDegrees);
+            quad(r, uv.x, uv.y + uv.height, uv.x + uv.width, uv.y, color, item.rotationDegrees);
             continue;
         }
         if (item.text.empty()) continue;
-        batchFlush();  // laying out may change the atlas under glyphs already batched
+        // Laying out adds the glyphs it lacks where the atlas is free, leaving those already
+        // batched where they are; only when the atlas is full does it empty it, and then what
+        // is batched is drawn first, from the atlas as it was. Texts one after another are
+        // then drawn as one.
         std::vector<GlyphQuad> glyphs = fonts_.layout(item, scale);
+        if (fonts_.resets() != fontResets_) batchFlush();
         uploadAtlas();
-        batchBegin(atlasTex_, kSpriteModeCoverage, samplerPlain_, clip);
+        batchBegin(atlasTex_, kSpriteModeCoverage, samplerPlain_, clip, true);
         if (item.outline) {
             float o = std::max(1.0f, item.outlineWidth * scale);
             const float dirs[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};

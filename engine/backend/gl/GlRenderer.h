@@ -32,6 +32,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCoverage.h"
+#include "engine/render/TextureRegions.h"
+#include "engine/render/DrawList2D.h"
 
 namespace engine {
 class Camera;
@@ -78,6 +80,11 @@ public:
 
 private:
     struct MeshGpu;
+    struct SpriteLook {
+        Rect2D uv;
+        int margin = 0;
+        RegionLook look;
+    };
     struct TextureGpu {
         unsigned id = 0;
         unsigned generation = 0;
@@ -87,6 +94,11 @@ private:
         // Worked out when a flat layer first needs them: for drawing with the mipmaps, and
         // (finer) for drawing magnified without them.
         std::optional<TextureCoverage> coverage, fineCoverage;
+        // What parts of it drawn on the canvas show (see spriteLook).
+        std::vector<SpriteLook> looks;
+        // Whether it is a ramp of colour (worked out when a flat quad first shows it).
+        bool rampKnown = false;
+        std::optional<TextureRamp> ramp;
     };
     struct SpriteVertex {
         float x, y, z, u, v, r, g, b, a;
@@ -137,6 +149,8 @@ private:
         float texelsPerPixel = -1;
         int trim = -1;              // its pieces in layerTrims_, for a flat layer drawn in pieces
         bool early = false;         // drawn (or its opaque pieces drawn) before everything else
+        // A flat quad whose texture is a ramp of colour: drawn as colours at its corners.
+        const TextureRamp* ramp = nullptr;
     };
     enum class SurfacePart {
         Hiding,  // what hides everything behind it: the whole surface, or a layer's opaque pieces
@@ -163,6 +177,12 @@ private:
     void drawMerged(const std::vector<MergedPart>& parts, bool lit);
     // Draws streamVertices_ and streamIndices_, in the mesh layout, made for this one draw.
     void drawStreamed();
+    // The ramp of colour a flat quad shows with its material, when it can be drawn as colours
+    // (at most a few bends along it, and its own colours the same all across it); else null.
+    const TextureRamp* rampFor(const FlatQuad& q, const Material& m, TextureGpu& tex);
+    // Draws a flat quad whose texture is a ramp as strips of colours, bent where the filtered
+    // texture bends (its end texels, where it clamps or wraps round).
+    void drawRampQuad(const FlatQuad& q, const TextureRamp& ramp, const Material& m);
     // Draws the pieces [from, to) of the triangle list of a flat quad cut to what its texture shows.
     void drawTrimmedQuad(const FlatQuad& q, const TextureCoverage::Trimmed& trimmed, std::size_t from, std::size_t to);
     // At most how many texels of the material's texture a pixel on screen spans, for a flat
@@ -190,6 +210,9 @@ private:
     void waitForLastFrame();
     unsigned texture(const std::string& name, bool& mipmapped);
     TextureGpu* textureEntry(const std::string& name);
+    // What a canvas quad showing the part `uv` of the named texture (its entry) at the size
+    // `screen` reaches of it, worked out once for each part.
+    const RegionLook& spriteLook(TextureGpu& entry, const std::string& name, const Rect2D& uv, const Rect2D& screen);
     // Has the library decode, side by side, those of the named textures not uploaded yet
     // (a first frame needs a dozen at once).
     void preloadTextures(const std::vector<const std::string*>& names);
@@ -209,7 +232,7 @@ private:
     void uploadAtlas();
 
     // Sprite batching (2D and particles).
-    void batchBegin(unsigned tex, int mode, unsigned sampler, const Rect2D& clip);
+    void batchBegin(unsigned tex, int mode, unsigned sampler, const Rect2D& clip, bool blend);
     void batchQuad(const SpriteVertex (&corners)[4]);
     void batchFlush();
 
@@ -239,8 +262,9 @@ private:
     std::vector<TextureCoverage::Trimmed> layerTrims_;  // the first layerTrimsUsed_ are this frame's
     std::size_t layerTrimsUsed_ = 0;
     std::vector<Vector3> projected_;
+    std::vector<float> rampBends_;
     const Program* currentProgram_ = nullptr;
-    Program spriteProgram_;
+    Program spritePrograms_[3];  // by kind of sprite: textured, text, plain
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
     std::size_t spriteVboBytes_ = 0;
     unsigned samplerRepeat_ = 0, samplerClamp_ = 0, samplerPlain_ = 0, samplerRepeatPlain_ = 0;
@@ -265,6 +289,7 @@ private:
     std::vector<SpriteVertex> batch_;
     unsigned batchTex_ = 0, batchSampler_ = 0;
     int batchMode_ = 0;
+    bool batchBlend_ = true;
     Rect2D batchClip_{};
     int viewportHeight_ = 0;
     Matrix4x4 batchProj_;

@@ -738,3 +738,127 @@ TEST_F(GlScene, AResizedWindowSetsTheScreenSizeAndTheFrameFollows) {
     EXPECT_EQ(f.height, 100);
     EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
 }
+
+TEST_F(GlScene, AFlatQuadShowingAColourRampLooksTheSameDrawnAsColours) {
+    // A sky: rows of one colour, evenly from a deep blue at the bottom to a pale one at the top.
+    engine::Texture t("test/ramp", 4, 32);
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 4; ++x)
+            t.setPixel(x, 31 - row, Color32(static_cast<std::uint8_t>(60 + 4 * row), static_cast<std::uint8_t>(120 + 3 * row), 250));
+    engine::TextureLibrary::of(world).add(t);
+    auto m = material(Color(1, 0.9f, 0.8f, 1));
+    m->mainTexture = "test/ramp";
+    // The same quad with one unused vertex more: not a flat quad, so drawn with its texture.
+    auto flat = fullView(0);
+    auto whole = std::make_shared<engine::Mesh>(*flat);
+    whole->vertices.push_back(Vector3::zero());
+    whole->uv.push_back({0.5f, 0.5f});
+    whole->normals.push_back(Vector3::back());
+    whole->recalculateBounds();
+    auto& sky = object("sky", flat, m);
+    auto& reference = object("reference", whole, m);
+    // Corners in the order of quadMesh: (0, 0), (0, 1), (1, 1), (1, 0) in uv.
+    using Colours = std::vector<Color>;
+    const Colours none, alongRamp = {Color(0.6f, 0.7f, 0.8f), Color::white(), Color::white(), Color(0.6f, 0.7f, 0.8f)},
+                        acrossRamp = {Color(0.6f, 0.7f, 0.8f), Color(0.6f, 0.7f, 0.8f), Color::white(), Color::white()};
+    struct Case {
+        engine::Vector2 scale, offset;
+        engine::TextureWrap wrap;
+        const Colours* colours;
+        bool strips;  // drawn as colours, not sampled
+    } const cases[] = {
+        {{1, 1}, {0, 0}, engine::TextureWrap::Clamp, &none, true},
+        {{1, 1.5f}, {0, -0.2f}, engine::TextureWrap::Clamp, &none, true},
+        {{1, 2}, {0, 0.3f}, engine::TextureWrap::Repeat, &none, true},  // wraps round from pale to deep twice
+        {{1, 1.5f}, {0, -0.2f}, engine::TextureWrap::Clamp, &alongRamp, true},
+        {{1, 2}, {0, 0.3f}, engine::TextureWrap::Repeat, &alongRamp, true},
+        {{1, 1}, {0, 0}, engine::TextureWrap::Clamp, &acrossRamp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.y << " offset " << c.offset.y << " colours " << c.colours->size()
+                                        << " strips " << c.strips);
+        m->mainTextureScale = c.scale;
+        m->mainTextureOffset = c.offset;
+        m->mainTextureWrap = c.wrap;
+        flat->colors = *c.colours;
+        whole->colors = *c.colours;
+        if (!whole->colors.empty()) whole->colors.push_back(Color::white());
+        flat->recalculateBounds();  // tells the renderer the colours changed
+        whole->recalculateBounds();
+        sky.setActive(false);
+        reference.setActive(true);
+        engine::Texture expected = frame();
+        sky.setActive(true);
+        reference.setActive(false);
+        const engine::Texture& got = frame();
+        if (c.strips)
+            EXPECT_GT(backend->renderer->stats().triangles, 2) << "drawn in strips of colour";
+        else
+            EXPECT_EQ(backend->renderer->stats().triangles, 2) << "drawn sampled";
+        int worst = 0;
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+        EXPECT_LE(worst, 2);
+        int darkest = 255, palest = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            darkest = std::min<int>(darkest, got.pixel(80, y).r);
+            palest = std::max<int>(palest, got.pixel(80, y).r);
+        }
+        EXPECT_GT(palest - darkest, 40) << "the ramp shows";
+    }
+}
+
+TEST_F(GlScene, CanvasImagesOfOneColourAndOpaqueImagesLookAsWhenSampled) {
+    engine::Texture plain("test/plain", 8, 8, Color32(200, 100, 50, 255));
+    engine::Texture holed("test/holed", 8, 8, Color32(200, 100, 50, 255));
+    holed.setPixel(0, 0, Color32(0, 0, 0, 0));
+    engine::Texture grain("test/grain", 8, 8, Color32(200, 100, 50, 255));
+    grain.setPixel(7, 7, Color32(0, 0, 250, 255));
+    for (const engine::Texture* t : {&plain, &holed, &grain}) engine::TextureLibrary::of(world).add(*t);
+    auto& root = world.createObject("Canvas");
+    root.addComponent<engine::CanvasScaler>().uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+    root.addComponent<engine::Canvas>();
+    auto& go = world.createObject("Image", &root.transform());
+    go.addComponent<engine::RectTransform>().sizeDelta = {kWidth, kHeight};
+    auto& image = go.addComponent<engine::Image>();
+    cam->backgroundColor = Color::black();
+    struct Case {
+        const char* sprite;
+        Color tint;
+        Color32 middle;  // at the centre of the screen
+    } const cases[] = {
+        {"test/plain", Color(1, 0.5f, 1, 1), {200, 50, 50}},
+        {"test/plain", Color(1, 1, 1, 0.5f), {100, 50, 25}},  // a see-through tint still blends
+        {"test/holed", Color(1, 1, 1, 1), {200, 100, 50}},
+        {"test/grain", Color(1, 1, 1, 0.5f), {100, 50, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sprite << " alpha " << c.tint.a);
+        image.setSprite(c.sprite);
+        image.setColor(c.tint);
+        const engine::Texture& f = frame();
+        EXPECT_TRUE(near(f.pixel(80, 45), c.middle, 4));
+        if (std::string(c.sprite) == "test/holed") {
+            EXPECT_LT(f.pixel(0, 0).r, 120) << "the clear texel lets the background through";
+        }
+        if (std::string(c.sprite) == "test/grain") {
+            EXPECT_GT(f.pixel(kWidth - 1, kHeight - 1).b, 80) << "the odd texel is sampled";
+        }
+    }
+}
+
+TEST_F(GlScene, TextsOneAfterAnotherAreDrawnAsOne) {
+    cam->backgroundColor = Color::black();
+    struct Labels : engine::Component {
+        void onGUI() override {
+            engine::GuiStyle s = engine::ImmediateGui::skin().label;
+            s.fontSize = 20;
+            engine::ImmediateGui::label({0, 0, 160, 30}, "Kipu", s);
+            engine::ImmediateGui::label({0, 30, 160, 30}, "Орехи", s);  // glyphs new to the atlas
+            engine::ImmediateGui::label({0, 60, 160, 30}, "你好", s);
+        }
+    };
+    world.createObject("labels").addComponent<Labels>();
+    const engine::Texture& f = frame();
+    for (int row = 0; row < 3; ++row) EXPECT_GT(differing(f, {0, 30.0f * row, 160, 30}, {0, 0, 0}), 40) << "label " << row;
+    EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+}
