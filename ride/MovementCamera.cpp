@@ -7,6 +7,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "ride/ActorContent.h"
+#include "ride/MovementCar.h"
 #include "services/SceneNames.h"
 #include "services/STweenManager.h"
 
@@ -32,6 +33,13 @@ engine::GameObject* MovementCamera::cart() const {
     if (engine::GameObject* car = movementCar.get()) return car;
     if (engine::Transform* t = target.get()) return &t->gameObject();
     return engine::GameObject::FindWithTag("Player");
+}
+
+bool MovementCamera::cartRising() const {
+    if (carAscendent) return carAscendent();
+    engine::GameObject* car = movementCar.get();
+    const MovementCar* controller = car ? car->getComponent<MovementCar>() : nullptr;
+    return controller && controller->Ascendent;
 }
 
 void MovementCamera::start() {
@@ -76,7 +84,7 @@ void MovementCamera::update() {
 
 void MovementCamera::followJump(engine::Camera& lens, float dt) {
     engine::Transform& camera = lens.transform();
-    const bool rising = carAscendent && carAscendent();
+    const bool rising = cartRising();
     if (rising) {
         // Pull back by a growing step until the depth limit; at or beyond it, hold.
         if (camera.localPosition().z > dataGame->zoom()) {

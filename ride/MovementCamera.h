@@ -44,8 +44,8 @@ public:
     float valueZoom = 0;           // resting depth for the riders aboard
     bool bulletTime = false;       // slow motion is running
 
-    // Whether the cart is in the rising phase of a jump (the cart's Ascendent). The cart's
-    // wiring sets it; unset, the cart is never rising.
+    // Whether the cart is in the rising phase of a jump. Unset, the camera asks the cart it
+    // follows (`movementCar`) for its Ascendent; a stand-in cart can answer here instead.
     std::function<bool()> carAscendent;
 
     MovementCamera();
@@ -72,6 +72,7 @@ public:
 
 private:
     engine::GameObject* cart() const;
+    bool cartRising() const;
     void followJump(engine::Camera& camera, float dt);
     void scrollBackground(engine::Transform* layer, engine::Vector3 offset, float speed, float& tiling,
                           engine::MeshRenderer* renderer);

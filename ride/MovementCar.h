@@ -58,6 +58,13 @@ public:
     static constexpr float kStandHeight = 1.1f;
     // Below this speed a velocity has no direction worth keeping (the end of a stall).
     static constexpr float kStoppedSpeed = 0.5f;
+    // The layer of the ground's surface, and how far under it the ray origin may dip (a hard
+    // landing presses the cart in a little) before the cart counts as under the ground.
+    static constexpr const char* kGroundLayer = "terrain";
+    static constexpr float kUnderGroundTolerance = 0.05f;
+    // How high above the cart the surface is looked for: higher than any hill rises over the
+    // cart's own place.
+    static constexpr float kGroundSearchHeight = 1000;
 
     // --- references set with the cart's content -------------------------------------------
     engine::Ref<engine::WheelCollider> WheelFrontLeft, WheelBackLeft, WheelFrontRight, WheelBackRight;
@@ -221,6 +228,8 @@ private:
     void strikePose(int pose);
     void launchFromRamp();
     // Ground helpers.
+    // Sets a cart that went under the ground back on it; whether it had to.
+    bool setBackOnGround();
     void stickingCar();
     void rotationCarWithFloor();
     // The direction the speed control gives a velocity.
@@ -260,5 +269,6 @@ private:
     void stopSparks(bool first, bool second);
 
     float hitDistance_ = 0;  // the last ground distance
+    bool underGround_ = false;  // set back on the ground last frame
     float pushStep_ = 0.02f; // the physics step of the ride, taken at the start
 };

@@ -2,12 +2,14 @@
 // slope and the wheels.
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/World.h"
 #include "ride/MovementCar.h"
 #include "services/SSoundManager.h"
 
@@ -19,6 +21,7 @@ constexpr float kRadToDeg = 57.29578f;
 }  // namespace
 
 void MovementCar::rayCarToFloor() {
+    setBackOnGround();
     const Vector3 origin = centerMass ? centerMass->position() : transform().position();
     const Vector3 down = -transform().up();
     // Trigger volumes are hit too: the mud and the rope tell the cart about themselves this way.
@@ -28,6 +31,39 @@ void MovementCar::rayCarToFloor() {
     if (!found) return;  // a miss keeps the last record and distance
     hit = *found;
     hitDistance_ = hit.distance;
+}
+
+// Nothing solid holds the cart up but its wheels' rays. A landing in a tumble, or one out
+// of a short puddle with the cart tipped up on the puddle's edge, can carry it through the
+// ground, and under the ground its rays meet nothing for the rest of the ride. So a cart
+// found under the ground is set back on it, standing where it rides, without the speed that
+// took it in; its own alignment with the slope turns it upright from there.
+bool MovementCar::setBackOnGround() {
+    if (isGameOver) return false;
+    engine::World& world = gameObject().world();
+    const int terrain = world.nameToLayer(kGroundLayer);
+    if (terrain < 0) return false;
+    const Vector3 origin = centerMass ? centerMass->position() : transform().position();
+    // Looked for from high above, so that the surface's own side faces the ray.
+    const Vector3 above{origin.x, origin.y + kGroundSearchHeight, origin.z};
+    auto surface = engine::Physics::get().raycast(above, Vector3::down(), engine::Physics::kInfinity,
+                                                  1u << terrain, engine::QueryTriggers::Ignore);
+    if (!surface || origin.y >= surface->point.y - kUnderGroundTolerance) {
+        underGround_ = false;
+        return false;
+    }
+    if (!underGround_)
+        engine::log::warning("MovementCar: the cart went under the ground at x {:.1f}; set back on it", origin.x);
+    underGround_ = true;
+    engine::Transform& t = transform();
+    t.setPosition(t.position() + Vector3{0, surface->point.y + kStandHeight - origin.y, 0});
+    if (engine::Rigidbody* rb = rigidBody.get()) {
+        const Vector3 n = surface->normal.normalized();
+        const Vector3 v = rb->velocity();
+        const float into = Vector3::Dot(v, n);
+        if (into < 0) rb->setVelocity(v - n * into);
+    }
+    return true;
 }
 
 void MovementCar::stickingCar() {

@@ -20,7 +20,7 @@ constexpr const char* kFigureNames[PlaySceneStats::kFigureCount] = {
     "jumps",           "goodCombos",     "badCombos",      "crashes",         "stalls",
     "ropesGround",     "puddlesCrossed", "obstaclesSmashed", "ridersBoarded", "ridersLost",
     "keysCaught",      "powerUps.turbo", "powerUps.slowMotion", "powerUps.magnet", "turnTurbos",
-    "groundRayMisses",
+    "groundRayMisses", "framesUnderGround",
 };
 
 constexpr const char* kPropKindNames[PlaySceneStats::kPropKindCount] = {
@@ -32,6 +32,12 @@ constexpr DataGame::powerUpType kPickups[] = {DataGame::PT_TURBO_INVENCIBILITY, 
 
 constexpr float kNotInForce = -2;
 constexpr float kSeamNudge = 0.001f;
+// How far above the cart the look for the ground's surface starts: higher than any hill
+// stands over the cart's own place on the track.
+constexpr float kAboveEverything = 1000;
+// How deep the cart's ray origin may sit under the surface before it counts as under the
+// ground: the pull onto the ground and a hard landing press it in a little.
+constexpr float kUnderTolerance = 0.25f;
 // The power-ups counted when they come into force, and their figures.
 constexpr struct {
     DataGame::powerUpType type;
@@ -73,10 +79,11 @@ void PlaySceneStats::start() {
     }
     if (auto* aliens = world.findObjectOfType<MovementAliens>()) aliens_ = aliens;
     if (auto* track = world.findObjectOfType<TerrainDisplayer>()) track_ = track;
+    if (const int terrain = world.nameToLayer("terrain"); terrain >= 0) terrainMask_ = 1u << terrain;
     car_ = world.findObjectOfType<MovementCar>();
     if (MovementCar* car = car_.get()) {
         for (Figure f : {Jumps, Crashes, Stalls, RopesGround, PuddlesCrossed, ObstaclesSmashed, RidersBoarded,
-                         RidersLost, KeysCaught, GroundRayMisses})
+                         RidersLost, KeysCaught, GroundRayMisses, FramesUnderGround})
             canSee(f);
         cart_.keys = SGamePackageSaveNew::GetInstance()->keys;
         distance_ = 0;
@@ -145,6 +152,24 @@ void PlaySceneStats::castGroundRay(MovementCar& car) {
     groundObject_.reset(hit ? hit->gameObject() : nullptr);
 }
 
+// The ground's surface straight above or below the cart's ray origin, found from high above
+// on the ground's own layer (so that no prop or trigger stands in for it): the cart is under
+// the ground when its ray origin lies below that surface.
+bool PlaySceneStats::underGround(const MovementCar& car) const {
+    const engine::Transform* origin = car.centerMass.get();
+    const engine::Vector3 at = origin ? origin->position() : car.transform().position();
+    if (terrainMask_ == 0) return false;
+    engine::Physics& physics = engine::Physics::get();
+    auto cast = [&](engine::Vector3 from) {
+        return physics.raycast(from, {0, -1, 0}, engine::Physics::kInfinity, terrainMask_,
+                               engine::QueryTriggers::Ignore);
+    };
+    const engine::Vector3 high{at.x, at.y + kAboveEverything, at.z};
+    auto surface = cast(high);
+    if (!surface) surface = cast(high + engine::Vector3(kSeamNudge, 0, 0));
+    return surface && at.y < surface->point.y - kUnderTolerance;
+}
+
 void PlaySceneStats::meet(PropKind kind, const engine::GameObject* what) {
     auto k = static_cast<std::size_t>(kind);
     if (what && what == lastMet_[k]) return;
@@ -208,6 +233,7 @@ void PlaySceneStats::observeMeetings(MovementCar& car) {
 void PlaySceneStats::observeCart(MovementCar& car) {
     castGroundRay(car);
     if (groundDistance_ < 0 && !car.isGameOver) add(GroundRayMisses);
+    if (!car.isGameOver && underGround(car)) add(FramesUnderGround);
     observeMeetings(car);
     if (car.Ascendent && !cart_.rising) add(Jumps);
     if (car.touchObjects && !cart_.stalled) add(Stalls);

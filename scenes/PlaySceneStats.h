@@ -38,6 +38,7 @@ public:
         MagnetTaken,
         TurnTurbos,        // turbos earned by landing a full turn
         GroundRayMisses,   // frames in which nothing was below the riding cart
+        FramesUnderGround, // frames in which the cart was below the ground's surface
         kFigureCount
     };
 
@@ -108,6 +109,7 @@ private:
     void observeAliens();
     void observeCart(MovementCar& car);
     void castGroundRay(MovementCar& car);
+    bool underGround(const MovementCar& car) const;
     void observeMeetings(MovementCar& car);
     void meet(PropKind kind, const engine::GameObject* what);
 
@@ -127,6 +129,7 @@ private:
     int nuts_ = -1;
     int distance_ = -1;
     float groundDistance_ = -1;
+    std::uint32_t terrainMask_ = 0;  // the ground's own layer; none in a scene without it
     engine::Ref<engine::GameObject> groundObject_;  // what the ground ray met after the last frame
 
     std::array<int, kPropKindCount> propsMet_{};

@@ -142,6 +142,7 @@ TEST(PlaySummary, HoldsEveryFigureOfTheRide) {
          {"seed", "input", "frames", "simulatedSeconds", "gameSeconds", "wallSeconds", "ratio", "distance", "nuts",
           "jumps", "goodCombos", "badCombos", "crashes", "stalls", "ropesGround", "puddlesCrossed",
           "obstaclesSmashed", "ridersBoarded", "ridersLost", "keysCaught", "turnTurbos", "groundRayMisses",
+          "framesUnderGround",
           "powerUps", "aliensCaught", "aliensCaughtFrame", "aliensCaughtSeconds", "stateHash", "notMeasured",
           "credited", "continues", "continueNuts", "questsPaid", "questNuts", "tutorialCards", "saves", "playerNuts",
           "recordDistance", "longestRun"})

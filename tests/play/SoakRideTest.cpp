@@ -30,7 +30,7 @@ struct QuietLog {
 HeadlessRide botRide(const TempFolder& data, int minutes) {
     QuietLog quiet;
     everyHintSeen(data);
-    CommandLine cl = CommandLine::parse({"--headless", "--autoplay", "--dev", "--seed", "5", "--seconds",
+    CommandLine cl = CommandLine::parse({"--headless", "--autoplay", "--dev", "--seed", "6", "--seconds",
                                          std::to_string(minutes * 60), "--data-dir", data.path().string()});
     EXPECT_EQ(cl.error, "");
     return runHeadlessRide(cl, "PlayScene");
