@@ -26,19 +26,19 @@ void FramingMeter::start() {
 
 std::optional<engine::Bounds> FramingMeter::cartBounds(const engine::GameObject& cart) {
     std::optional<engine::Bounds> box;
-    for (auto* renderer : cart.getComponentsInChildren<engine::MeshRenderer>()) {
-        if (!renderer->enabled()) continue;
+    cart.forEachComponentInChildren<engine::MeshRenderer>(false, [&](engine::MeshRenderer* renderer) {
+        if (!renderer->enabled()) return;
         auto* filter = renderer->gameObject().getComponent<engine::MeshFilter>();
-        if (!filter || !filter->sharedMesh) continue;
+        if (!filter || !filter->sharedMesh) return;
         const engine::Bounds b = engine::transformBounds(filter->sharedMesh->bounds(),
                                                          engine::Matrix4x4::localToWorld(renderer->transform()));
         if (!box) {
             box = b;
-            continue;
+            return;
         }
         box->min = engine::Vector3::Min(box->min, b.min);
         box->max = engine::Vector3::Max(box->max, b.max);
-    }
+    });
     return box;
 }
 
@@ -61,7 +61,6 @@ void FramingMeter::lateUpdate() {
     engine::Camera* lens = camera.get();
     if (!c || !lens || !lens->enabled()) return;
     ++figures_.frames;
-    const std::optional<engine::Bounds> box = cartBounds(c->gameObject());
 
     // In the air from the take-off until the front wheel touches down again.
     const bool airborne = c->backFloor;
@@ -75,7 +74,9 @@ void FramingMeter::lateUpdate() {
         // At rest: alone in the cart, with the camera back at its resting place (not pulled
         // back after a jump nor swooping out for slow motion).
         const bool resting = lens->transform().localPosition().magnitude() < kRestingReach;
-        if (c->numCharactersInCar == 0 && resting && box) {
+        if (c->numCharactersInCar != 0 || !resting) return;
+        const std::optional<engine::Bounds> box = cartBounds(c->gameObject());
+        if (box) {
             const double share = screenHeightShare(*lens, *box);
             figures_.cartHeightMin = figures_.restFrames ? std::min(figures_.cartHeightMin, share) : share;
             figures_.cartHeightSum += share;
@@ -85,6 +86,7 @@ void FramingMeter::lateUpdate() {
     }
 
     ++figures_.jumpFrames;
+    const std::optional<engine::Bounds> box = cartBounds(c->gameObject());
     if (box && inView(*lens, box->min) && inView(*lens, box->max)) ++figures_.cartInView;
     // The ground straight below: where the shadow lies and about where the cart comes down.
     const engine::Vector3 at = c->transform().position();

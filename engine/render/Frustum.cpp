@@ -1,5 +1,7 @@
 #include "engine/render/Frustum.h"
 
+#include <cmath>
+
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -26,15 +28,17 @@ bool Frustum::intersects(const Bounds& box) const {
 }
 
 Bounds transformBounds(const Bounds& local, const Matrix4x4& m) {
-    Vector3 lo, hi;
-    for (int i = 0; i < 8; ++i) {
-        Vector3 c((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
-                  (i & 4) ? local.max.z : local.min.z);
-        Vector3 w = m.multiplyPoint3x4(c);
-        lo = i == 0 ? w : Vector3::Min(lo, w);
-        hi = i == 0 ? w : Vector3::Max(hi, w);
-    }
-    return {lo, hi};
+    // The box around the eight moved corners, from the centre and the half sizes: the centre
+    // moves as a point, and each world half size is what the three local ones reach along that
+    // axis. One point moved instead of eight, for the same box.
+    const Vector3 c = (local.min + local.max) * 0.5f;
+    const Vector3 e = (local.max - local.min) * 0.5f;
+    const Vector3 wc = m.multiplyPoint3x4(c);
+    Vector3 we;
+    we.x = std::abs(m.at(0, 0)) * e.x + std::abs(m.at(0, 1)) * e.y + std::abs(m.at(0, 2)) * e.z;
+    we.y = std::abs(m.at(1, 0)) * e.x + std::abs(m.at(1, 1)) * e.y + std::abs(m.at(1, 2)) * e.z;
+    we.z = std::abs(m.at(2, 0)) * e.x + std::abs(m.at(2, 1)) * e.y + std::abs(m.at(2, 2)) * e.z;
+    return {wc - we, wc + we};
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -278,5 +279,38 @@ TEST(Visibility, ALateListenerHearsTheNextChangeOnly) {
         prop->transform().setPosition(c.inViewNext ? outside : inside);
         s.frames(1);
         EXPECT_EQ(w.visible + w.invisible, c.visible + c.invisible + 1) << c.what;
+    }
+}
+
+// The box around a moved box is the box around its eight moved corners, for turns, mirrors,
+// uneven scales and moves alike.
+TEST(TransformBounds, IsTheBoxAroundTheEightMovedCorners) {
+    using engine::Matrix4x4;
+    using engine::Quaternion;
+    using engine::Vector3;
+    const engine::Bounds local{{-1.0f, -0.5f, -2.0f}, {3.0f, 0.25f, 1.0f}};
+    const Matrix4x4 cases[] = {
+        Matrix4x4::identity(),
+        Matrix4x4::TRS({5, -2, 7}, Quaternion::identity(), {1, 1, 1}),
+        Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(0, 0, 90), {1, 1, 1}),
+        Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(30, 45, 60), {2, 0.5f, 3}),
+        Matrix4x4::TRS({-4, 0, 1}, Quaternion::Euler(10, -70, 200), {-1, 1, 1}),
+    };
+    for (const Matrix4x4& m : cases) {
+        Vector3 lo, hi;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
+                                 (i & 4) ? local.max.z : local.min.z);
+            const Vector3 w = m.multiplyPoint3x4(corner);
+            lo = i == 0 ? w : Vector3::Min(lo, w);
+            hi = i == 0 ? w : Vector3::Max(hi, w);
+        }
+        const engine::Bounds got = engine::transformBounds(local, m);
+        const float lows[3][2] = {{got.min.x, lo.x}, {got.min.y, lo.y}, {got.min.z, lo.z}};
+        const float highs[3][2] = {{got.max.x, hi.x}, {got.max.y, hi.y}, {got.max.z, hi.z}};
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lows[axis][0], lows[axis][1], 1e-4f) << "axis " << axis;
+            EXPECT_NEAR(highs[axis][0], highs[axis][1], 1e-4f) << "axis " << axis;
+        }
     }
 }
