@@ -24,21 +24,41 @@ void FramingMeter::start() {
     if (!camera) camera = engine::Camera::main();
 }
 
-std::optional<engine::Bounds> FramingMeter::cartBounds(const engine::GameObject& cart) {
-    std::optional<engine::Bounds> box;
-    cart.forEachComponentInChildren<engine::MeshRenderer>(false, [&](engine::MeshRenderer* renderer) {
-        if (!renderer->enabled()) return;
-        auto* filter = renderer->gameObject().getComponent<engine::MeshFilter>();
-        if (!filter || !filter->sharedMesh) return;
-        const engine::Bounds b = engine::transformBounds(filter->sharedMesh->bounds(),
-                                                         engine::Matrix4x4::localToWorld(renderer->transform()));
+namespace {
+// Down the cart's active objects with each one's world matrix worked out once from its
+// parent's: the cart's parts move every frame, so no cached world matrix holds, and asking
+// each part for its own would check and rebuild its whole chain of parents again.
+void addPartBounds(const engine::Transform& t, const engine::Matrix4x4& parentToWorld,
+                   std::optional<engine::Bounds>& box) {
+    const engine::GameObject& part = t.gameObject();
+    if (!part.activeSelf()) return;
+    const engine::Matrix4x4 toWorld =
+        parentToWorld * engine::Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    for (const auto& c : part.components()) {
+        if (!c->isAlive()) continue;
+        auto* renderer = engine::detail::componentAs<engine::MeshRenderer>(*c);
+        if (!renderer || !renderer->enabled()) continue;
+        auto* filter = part.getComponent<engine::MeshFilter>();
+        if (!filter || !filter->sharedMesh) continue;
+        const engine::Bounds b = engine::transformBounds(filter->sharedMesh->bounds(), toWorld);
         if (!box) {
             box = b;
-            return;
+            continue;
         }
         box->min = engine::Vector3::Min(box->min, b.min);
         box->max = engine::Vector3::Max(box->max, b.max);
-    });
+    }
+    for (const engine::Transform* child : t.children()) addPartBounds(*child, toWorld, box);
+}
+}  // namespace
+
+std::optional<engine::Bounds> FramingMeter::cartBounds(const engine::GameObject& cart) {
+    std::optional<engine::Bounds> box;
+    if (!cart.activeInHierarchy()) return box;
+    const engine::Transform& root = cart.transform();
+    const engine::Matrix4x4 parentToWorld =
+        root.parent() ? engine::Matrix4x4::localToWorld(*root.parent()) : engine::Matrix4x4::identity();
+    addPartBounds(root, parentToWorld, box);
     return box;
 }
 
