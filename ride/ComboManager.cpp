@@ -130,6 +130,10 @@ comboTextBehaviour* ComboManager::caption(int index) {
 void ComboManager::checkInitializeCombo() {
     if (isInitialize) return;
     isInitialize = true;
+    // A caption shown for a jump that never got its verdict (it took off again in the air, or
+    // its turn fell back under what is shown before it landed) would stay where it is for
+    // good, under the next caption that slides in over it.
+    const bool previousLeftShowing = isShowingText && !isFirstTextShowing;
     if (currentTextShowing == 0) {
         currentTextShowing = 1;
         oldTextShowing = 0;
@@ -138,8 +142,11 @@ void ComboManager::checkInitializeCombo() {
         oldTextShowing = 1;
     }
     if (auto* c = caption(currentTextShowing)) c->positionInitial();
-    if (isFirstTextShowing)
+    if (isFirstTextShowing) {
         if (auto* old = caption(oldTextShowing)) old->moveNextPosition();
+    } else if (previousLeftShowing) {
+        if (auto* old = caption(oldTextShowing)) old->leaveUnfinished();
+    }
     isShowingText = false;
     isFirstTextShowing = false;
 }

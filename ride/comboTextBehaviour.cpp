@@ -120,6 +120,19 @@ void comboTextBehaviour::hideTexts(bool isGood) {
         engine::TweenOptions("linear").delay(delay));
 }
 
+void comboTextBehaviour::leaveUnfinished() {
+    engine::tweens().cancel(gameObject());
+    const engine::Vector3 p = transform().localPosition();
+    STweenManager::GetInstance()->tweenMoveTo(&gameObject(), {p.x, p.y + kLeaveDown, 0}, kSlideSeconds, 0,
+                                              STweenManager::ET_LINEAR, true);
+    engine::tweens().value(
+        gameObject(), 1.0f, 0.0f, kFadeSeconds,
+        [self = engine::Ref<comboTextBehaviour>(this)](float v) {
+            if (comboTextBehaviour* s = self.get()) s->updateFade(v);
+        },
+        engine::TweenOptions("linear"));
+}
+
 void comboTextBehaviour::updateFade(float value) {
     engine::GameObject& go = gameObject();
     for (engine::Image* image : go.getComponentsInChildren<engine::Image>(true)) image->setAlpha(value);

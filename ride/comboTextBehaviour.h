@@ -45,6 +45,8 @@ public:
     virtual void moveNextPosition();
     virtual void setColor(bool isGood);
     virtual void hideTexts(bool isGood);
+    // Leaves at once, down and fading, for a caption whose jump ended without a verdict.
+    virtual void leaveUnfinished();
     // Every image, text and outline under the caption takes `value` as its alpha.
     void updateFade(float value);
 

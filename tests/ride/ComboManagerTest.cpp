@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     void moveNextPosition() override { calls.push_back("moveNext"); }
     void setColor(bool good) override { calls.push_back(good ? "color good" : "color bad"); }
     void hideTexts(bool good) override { calls.push_back(good ? "hide good" : "hide bad"); }
+    void leaveUnfinished() override { calls.push_back("leave"); }
 
     int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     bool has(const std::string& call) const { return count(call) > 0; }
@@ -344,6 +346,59 @@ TEST_F(ComboManagerTest, CaptionsAlternateAndTheFinishedOneIsPushedUp) {
     jump(CE::CE_JUMP, {}, 200, CE::CE_CAR_LAND_GOOD);
     EXPECT_EQ(manager->currentTextShowing, 1);
     EXPECT_EQ(captions[0]->count("moveNext"), 2);
+}
+
+// A caption shown for a jump that got no verdict leaves when the next jump claims the other
+// one, instead of staying under it; a finished or never shown caption does not.
+TEST_F(ComboManagerTest, AShownCaptionWithoutAVerdictLeavesWhenTheNextJumpIsShown) {
+    const struct {
+        const char* what;
+        std::function<void(ComboManager&)> firstJump;
+        bool leaves;
+    } cases[] = {
+        {"a take-off again in the air",
+         [](ComboManager& m) {
+             m.setCombo(CE::CE_JUMP);
+             m.setCombo(CE::CE_DOWN);
+         },
+         true},
+        {"a turn that fell back under what is shown",
+         [](ComboManager& m) {
+             m.setCombo(CE::CE_JUMP);
+             m.setDegrees(90);
+             m.setDegrees(30);
+             m.setCombo(CE::CE_CAR_LAND_GOOD);
+         },
+         true},
+        {"a judged landing",
+         [](ComboManager& m) {
+             m.setCombo(CE::CE_JUMP);
+             m.setCombo(CE::CE_DOWN);
+             m.setCombo(CE::CE_CAR_LAND_BAD);
+         },
+         false},
+        {"nothing shown",
+         [](ComboManager& m) {
+             m.setCombo(CE::CE_JUMP);
+             m.setDegrees(30);
+             m.setCombo(CE::CE_CAR_LAND_GOOD);
+         },
+         false},
+    };
+    // One after another: each case's second jump is judged, so the next case starts clean.
+    for (const auto& c : cases) {
+        const int leftBefore[2] = {captions[0]->count("leave"), captions[1]->count("leave")};
+        c.firstJump(*manager);
+        const int first = manager->currentTextShowing;
+        jump(CE::CE_JUMP, {CE::CE_UP}, 0, CE::CE_CAR_LAND_GOOD);
+        const int next = manager->currentTextShowing;
+        ASSERT_NE(next, -1) << c.what;
+        if (first != next && first >= 0)
+            EXPECT_EQ(captions[first]->count("leave") - leftBefore[first], c.leaves ? 1 : 0) << c.what;
+        else
+            EXPECT_FALSE(c.leaves) << c.what << ": the next jump should have claimed the other caption";
+        EXPECT_EQ(captions[next]->count("leave"), leftBefore[next]) << c.what;
+    }
 }
 
 TEST_F(ComboManagerTest, MissingTallyOrCaptionsAreReportedOnce) {
