@@ -33,7 +33,8 @@ void RideOverlay::onGUI() {
     style.background = {0, 0, 0, 0.45f};
     if (!aliens_) aliens_ = world.findObjectOfType<MovementAliens>();
     const MovementAliens* chasers = aliens_.get();
-    engine::ImmediateGui::label({12 * scale, 12 * scale, 290 * scale, 94 * scale},
+    // Under the display's distance and nut counters, which fill the top-left corner.
+    engine::ImmediateGui::label({12 * scale, 156 * scale, 290 * scale, 94 * scale},
                                 text(stats->hasDistance() ? stats->distance() : 0, stats->hasNuts() ? stats->nuts() : 0,
                                      chasers ? chasers->getDistance() : -1, stats->aliensCaught()),
                                 style);
