@@ -138,10 +138,41 @@ bool EventSystem::isPointerDown(int id) const {
     return it != pointers_.end() && it->second.down;
 }
 
+bool EventSystem::isPointerTaken(int id) const {
+    auto it = pointers_.find(id);
+    return it != pointers_.end() && it->second.down && (it->second.press || it->second.drag);
+}
+
+void EventSystem::pointerHover(int id, Vector2 position) {
+    if (isPointerDown(id)) return;
+    Pointer p;
+    p.position = position;
+    p.hovered = std::move(hovering_[id]);
+    PointerEvent e = eventFor(id, p, {});
+    updateHover(p, raycast(position), e);
+    hovering_[id] = std::move(p.hovered);
+}
+
+void EventSystem::pointerHoverEnd(int id) {
+    auto it = hovering_.find(id);
+    if (it == hovering_.end()) return;
+    auto left = std::move(it->second);
+    hovering_.erase(it);
+    PointerEvent e;
+    e.pointerId = id;
+    for (auto& r : left)
+        if (GameObject* o = r.get()) execute(o, PointerEventType::PointerExit, e);
+}
+
 void EventSystem::pointerDown(int id, Vector2 position) {
     if (isPointerDown(id)) pointerCancel(id);  // a lost up: the old press ends first
     Pointer& p = pointers_[id];
     p = Pointer{};
+    // What the pointer hovered is already entered: the press carries on from there.
+    if (auto h = hovering_.find(id); h != hovering_.end()) {
+        p.hovered = std::move(h->second);
+        hovering_.erase(h);
+    }
     p.down = true;
     p.position = p.pressPosition = position;
     Ref<GameObject> hit(raycast(position));
