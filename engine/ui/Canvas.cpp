@@ -192,6 +192,13 @@ void Canvas::fill() {
             Color tint = g->tint(), base = g->color();
             Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * e.alpha};
             if (color.a <= 0) continue;
+            if (g->greyed()) {
+                // Lightness kept in a narrower band: a greyed label stays light on a greyed
+                // button, which stays clear of the panel under it.
+                const float lightness = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+                const float grey = std::min(1.0f, 0.3f + 0.55f * lightness);
+                color = {grey, grey, grey, color.a};
+            }
 
             DrawItem2D item;
             item.color = color;
