@@ -144,6 +144,7 @@ bool EventSystem::isPointerTaken(int id) const {
 }
 
 void EventSystem::pointerHover(int id, Vector2 position) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     if (isPointerDown(id)) return;
     Pointer p;
     p.position = position;
@@ -154,6 +155,7 @@ void EventSystem::pointerHover(int id, Vector2 position) {
 }
 
 void EventSystem::pointerHoverEnd(int id) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     auto it = hovering_.find(id);
     if (it == hovering_.end()) return;
     auto left = std::move(it->second);
@@ -165,6 +167,7 @@ void EventSystem::pointerHoverEnd(int id) {
 }
 
 void EventSystem::pointerDown(int id, Vector2 position) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     if (isPointerDown(id)) pointerCancel(id);  // a lost up: the old press ends first
     Pointer& p = pointers_[id];
     p = Pointer{};
@@ -201,6 +204,7 @@ void EventSystem::pointerDown(int id, Vector2 position) {
 }
 
 void EventSystem::pointerMove(int id, Vector2 position) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     auto it = pointers_.find(id);
     if (it == pointers_.end() || !it->second.down) return;  // only pressed pointers are followed
     Vector2 delta = position - it->second.position;
@@ -241,6 +245,7 @@ void EventSystem::pointerCancel(int id) {
 }
 
 void EventSystem::release(int id, Vector2 position, bool cancelled) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     auto it = pointers_.find(id);
     if (it == pointers_.end() || !it->second.down) return;
     // Taken out first, so a handler that presses again starts a fresh pointer.
@@ -321,6 +326,7 @@ bool EventSystem::selectDefault() {
 }
 
 bool EventSystem::move(MoveDirection direction) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     GameObject* current = selected();
     Selectable* cs = current ? current->getComponent<Selectable>() : nullptr;
     GameObject* scope = focusRoot();
@@ -398,6 +404,7 @@ void EventSystem::removeLayer(LayerId id) {
 }
 
 bool EventSystem::back() {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     std::erase_if(layers_, [](const Layer& l) { return !l.root; });
     for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
         if (!live(*it) || !it->onBack) continue;
@@ -420,6 +427,7 @@ GameObject* EventSystem::focusRoot() const {
 bool EventSystem::hasLayers() const { return topLayer(false) != nullptr; }
 
 bool EventSystem::submit() {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     GameObject* current = selected();
     if (!current || !current->activeInHierarchy()) return false;
     for (Selectable* s : current->getComponents<Selectable>()) {

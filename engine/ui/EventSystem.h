@@ -15,6 +15,8 @@
 //   the same click handler that it pressed, then EndDrag if it was dragging;
 // - enter and exit follow the objects under the pointer while it is down, and under a mouse
 //   that hovers (pointerHover: a pointer that is up; its press takes over what it hovers).
+// A scene load that a handler asks for waits until the event is delivered (World::SceneLoadHold),
+// so the handlers still running are not destroyed under it.
 // Focus navigation (gamepad, remote): selected(), move(direction) picks the nearest
 // interactable selectable in that direction by screen rectangle, submit() works the selected
 // one (a button clicks). Widgets drawn at no size (a closed popup scaled to zero) are never

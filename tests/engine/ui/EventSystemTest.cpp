@@ -261,4 +261,20 @@ TEST_F(PointerRouting, ADisabledWidgetThatGreysIsDrawnGreyAndComesBackInItsColou
     EXPECT_FLOAT_EQ(world.service<UiFrame>().drawList.items[0].color.g, 0.325f);
 }
 
+// A click delivered outside a frame (a test, a tool) whose handler loads a scene: the load
+// waits until the click is delivered, so the button's other handler still finds it.
+TEST_F(PointerRouting, ASceneLoadAskedForByAClickWaitsForTheClickToBeDelivered) {
+    world.registerScene("Next", [](World&) {});
+    auto& b = button("Play", {0, 0}, {100, 100});
+    b.onClick.addListener([this] { world.loadScene("Next"); });
+    std::string seenBy;
+    Ref<GameObject> self(&b.gameObject());
+    b.onClick.addListener([self, &seenBy] { seenBy = self ? self->name() : "a destroyed button"; });
+    ASSERT_FALSE(world.inFrame());
+    click(screenAt({0, 0}));
+    EXPECT_EQ(seenBy, "Play");
+    EXPECT_EQ(world.activeScene().name(), "Next") << "loaded once the click was delivered";
+    EXPECT_EQ(world.find("Play"), nullptr);
+}
+
 }  // namespace
