@@ -197,6 +197,28 @@ TEST_F(ChestScreenTest, AReadyChestDealsItsCardsAndGoesBackToIdle) {
     EXPECT_EQ(save().openingChestStartDateTime, SGamePackageSaveNew::nowText());
 }
 
+TEST_F(ChestScreenTest, TheArrowsStayOnTheDealtCard) {
+    ASSERT_TRUE(press("ChestMarket/Daily"));
+    run(3.2f);
+    ASSERT_TRUE(shown("ChestMarket/CardViewer"));
+    run(2.5f);
+    for (engine::KeyCode k : {engine::KeyCode::RightArrow, engine::KeyCode::DownArrow, engine::KeyCode::LeftArrow,
+                              engine::KeyCode::UpArrow, engine::KeyCode::RightArrow}) {
+        key(k);
+        engine::GameObject* focused = engine::EventSystem::current()->selected();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->name(), "Card") << "an arrow took the focus behind the card";
+    }
+    const int before = save().player_nuts;
+    key(engine::KeyCode::Return);
+    EXPECT_EQ(save().player_nuts - before, 10) << "Enter takes the card";
+    EXPECT_FALSE(shown("ChestMarket/CardViewer"));
+    key(engine::KeyCode::RightArrow);
+    engine::GameObject* focused = engine::EventSystem::current()->selected();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused->name(), "Card") << "after the last card the arrows reach the chests again";
+}
+
 TEST_F(ChestScreenTest, CardsFollowTheirOddsAndCaps) {
     UIChestCtrl& c = chests();
     CardManager& viewer = *c.cardMng.get();
