@@ -104,6 +104,14 @@ void MeshPiece::SetVerticies(Vector3 origin, float angle, const Points& keyTopVe
     SetVerticies(origin, angle);
 }
 
+namespace {
+// `from` moved by `delta` into `to`, which keeps its room.
+void offsetInto(MeshPiece::Points& to, const MeshPiece::Points& from, Vector3 delta) {
+    to.assign(from.begin(), from.end());
+    for (Vector3& p : to) p += delta;
+}
+}  // namespace
+
 void MeshPiece::SetVerticies(Vector3 origin, float angle) {
     AllTopVerticies.clear();
     AllBottomVerticies.clear();
@@ -112,21 +120,22 @@ void MeshPiece::SetVerticies(Vector3 origin, float angle) {
     RotatedPlaneVerticies.clear();
     if (KeyTopVerticies.size() < 2 || !vg.CurrentTerrainRule()) return;
 
-    AllTopVerticies = vg.GenerateCalculatedVertices(KeyTopVerticies);
+    // Every list is filled again in the room it had: pieces are laid over and over.
+    vg.GenerateCalculatedVertices(KeyTopVerticies, AllTopVerticies);
     switch (PlaneType) {
         case Plane::Front:
-            AllBottomVerticies = TransformHelpers::Offset(AllTopVerticies, {0, -settings.MainPlaneHeight, 0});
-            KeyBottomVerticies = TransformHelpers::Offset(KeyTopVerticies, {0, -settings.MainPlaneHeight, 0});
+            offsetInto(AllBottomVerticies, AllTopVerticies, {0, -settings.MainPlaneHeight, 0});
+            offsetInto(KeyBottomVerticies, KeyTopVerticies, {0, -settings.MainPlaneHeight, 0});
             break;
         case Plane::Detail:
-            AllBottomVerticies = TransformHelpers::Offset(AllTopVerticies, {0, -settings.DetailPlaneHeight, 0});
-            KeyBottomVerticies = TransformHelpers::Offset(KeyTopVerticies, {0, -settings.DetailPlaneHeight, 0});
+            offsetInto(AllBottomVerticies, AllTopVerticies, {0, -settings.DetailPlaneHeight, 0});
+            offsetInto(KeyBottomVerticies, KeyTopVerticies, {0, -settings.DetailPlaneHeight, 0});
             break;
         case Plane::Top:
             // The ground line is the near edge; the far edge runs back into the screen.
             AllBottomVerticies = AllTopVerticies;
             KeyBottomVerticies = KeyTopVerticies;
-            AllTopVerticies = TransformHelpers::Offset(AllTopVerticies, {0, 0, settings.TopPlaneHeight});
+            for (Vector3& p : AllTopVerticies) p += Vector3{0, 0, settings.TopPlaneHeight};
             break;
     }
     interleave();
@@ -136,7 +145,8 @@ void MeshPiece::SetVerticies(Vector3 origin, float angle) {
     if (angle == 0) {
         RotatedPlaneVerticies = PlaneVerticies;
     } else {
-        RotatedPlaneVerticies = TransformHelpers::RotateList(PlaneVerticies, angle);
+        const engine::Quaternion q = engine::Quaternion::Euler(0, 0, angle);
+        for (const Vector3& p : PlaneVerticies) RotatedPlaneVerticies.push_back(q * p);
         TransformHelpers::MoveToTarget(RotatedPlaneVerticies, 1, target);
     }
 }
@@ -146,6 +156,15 @@ void MeshPiece::SetEdges(const Points& top, const Points& bottom) {
     AllTopVerticies = top;
     KeyBottomVerticies = bottom;
     AllBottomVerticies = bottom;
+    interleave();
+    RotatedPlaneVerticies = PlaneVerticies;
+}
+
+void MeshPiece::SetEdges(std::initializer_list<Vector3> top, std::initializer_list<Vector3> bottom) {
+    KeyTopVerticies.assign(top);
+    AllTopVerticies.assign(top);
+    KeyBottomVerticies.assign(bottom);
+    AllBottomVerticies.assign(bottom);
     interleave();
     RotatedPlaneVerticies = PlaneVerticies;
 }
@@ -166,20 +185,39 @@ void MeshPiece::createObject() {
         r.receiveShadows = top;
         renderer_ = &r;
     }
-    if (top && settings.DrawTopMeshCollider) collider_ = &go.addComponent<engine::MeshCollider>();
+}
+
+void MeshPiece::Recycle() {
+    // The collider goes and a new one comes with the next build, so that the physics world
+    // meets it as it meets new ground.
+    if (engine::MeshCollider* c = collider_.get()) engine::World::current().destroy(*c);
+    collider_.reset();
+    if (engine::GameObject* go = MeshObject.get()) go->setActive(false);
+    built_ = false;
 }
 
 std::vector<int> MeshPiece::Triangles() const {
     std::vector<int> tris;
+    fillTriangles(tris);
+    return tris;
+}
+
+void MeshPiece::fillTriangles(std::vector<int>& tris) const {
+    tris.clear();
     const int n = static_cast<int>(RotatedPlaneVerticies.size());
     if (n >= 4) tris.reserve(static_cast<std::size_t>((n / 2 - 1) * 6));
     for (int k = 0; k + 3 < n; k += 2) {
         tris.insert(tris.end(), {k, k + 1, k + 3, k + 3, k + 2, k});
     }
-    return tris;
 }
 
 std::vector<Vector2> MeshPiece::TextureCoordinates() const {
+    std::vector<Vector2> uv;
+    fillTextureCoordinates(uv);
+    return uv;
+}
+
+void MeshPiece::fillTextureCoordinates(std::vector<Vector2>& uv) const {
     // One texture size serves all three planes, so their texels line up.
     Vector2 size{1, 1};
     if (!textureSize(settings.DetailMaterial, size) && !textureSize(settings.TopMaterial, size))
@@ -190,7 +228,7 @@ std::vector<Vector2> MeshPiece::TextureCoordinates() const {
     const float tx = look.xTiling, ty = look.yTiling;
 
     const Points& verts = RotatedPlaneVerticies;
-    std::vector<Vector2> uv;
+    uv.clear();
     uv.reserve(verts.size());
     // Along the top surface u measures length along the ground, so the texture does not
     // stretch on slopes.
@@ -217,32 +255,44 @@ std::vector<Vector2> MeshPiece::TextureCoordinates() const {
             t = {r.x, r.y};
         }
     }
-    return uv;
 }
 
 std::vector<Vector3> MeshPiece::Normals() const {
+    std::vector<Vector3> normals;
+    fillNormals(normals);
+    return normals;
+}
+
+void MeshPiece::fillNormals(std::vector<Vector3>& normals) const {
     const bool front = PlaneType == Plane::Front;
     const Vector3 bottom = (front ? Vector3{0, 0, -1} : Vector3{0, 1, -1}).normalized();
     const Vector3 top = (front ? Vector3{0, 1, -1} : Vector3{0, 1, 0}).normalized();
-    std::vector<Vector3> normals;
+    normals.clear();
     normals.reserve(RotatedPlaneVerticies.size());
     for (std::size_t k = 0; k < RotatedPlaneVerticies.size(); ++k) normals.push_back(k % 2 == 1 ? top : bottom);
-    return normals;
 }
 
 void MeshPiece::CreateMesh() {
     if (IsEmpty() || !vg.CurrentTerrainRule()) return;
     if (!MeshObject) createObject();
+    engine::GameObject& go = *MeshObject;
+    if (!go.activeSelf()) go.setActive(true);
+    if (PlaneType == Plane::Top && settings.DrawTopMeshCollider && !collider_)
+        collider_ = &go.addComponent<engine::MeshCollider>();
+    built_ = true;
 
-    // A fresh mesh each build; the old one goes when nothing holds it any more.
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = kObjectName;
-    mesh->vertices = RotatedPlaneVerticies;
-    mesh->triangles = Triangles();
-    mesh->uv = TextureCoordinates();
-    mesh->normals = Normals();
-    mesh_ = mesh;
-    if (auto* f = filter_.get()) f->sharedMesh = mesh;
+    // The mesh is filled again in place, build after build; its version tells the renderer
+    // and the collider that it changed.
+    if (!mesh_) {
+        mesh_ = std::make_shared<engine::Mesh>();
+        mesh_->name = kObjectName;
+    }
+    engine::Mesh& mesh = *mesh_;
+    mesh.vertices = RotatedPlaneVerticies;
+    fillTriangles(mesh.triangles);
+    fillTextureCoordinates(mesh.uv);
+    fillNormals(mesh.normals);
+    if (auto* f = filter_.get()) f->sharedMesh = mesh_;
 
     if (auto* r = renderer_.get()) {
         switch (PlaneType) {
@@ -267,20 +317,22 @@ void MeshPiece::CreateMesh() {
     }
 
     if (auto* c = collider_.get()) {
-        auto collision = std::make_shared<engine::Mesh>();
-        collision->name = kObjectName;
-        collision->vertices = mesh->vertices;
+        if (!collision_) {
+            collision_ = std::make_shared<engine::Mesh>();
+            collision_->name = kObjectName;
+        }
+        collision_->vertices = mesh.vertices;
         // The top surface's near edge (even vertices) reaches further towards the viewer, its
         // far edge (odd ones) further away.
         if (PlaneType == Plane::Top && settings.TopColliderMargin > 0)
-            for (std::size_t k = 0; k < collision->vertices.size(); ++k)
-                collision->vertices[k].z += k % 2 == 0 ? -settings.TopColliderMargin : settings.TopColliderMargin;
-        collision->triangles = mesh->triangles;
-        collision->recalculateBounds();
-        c->sharedMesh = collision;
+            for (std::size_t k = 0; k < collision_->vertices.size(); ++k)
+                collision_->vertices[k].z += k % 2 == 0 ? -settings.TopColliderMargin : settings.TopColliderMargin;
+        collision_->triangles = mesh.triangles;
+        collision_->recalculateBounds();
+        c->sharedMesh = collision_;
         c->physicsMaterial = settings.PhysicsMaterial;
     }
-    mesh->recalculateBounds();
+    mesh.recalculateBounds();
 }
 
 void MeshPiece::MoveMesh(Vector3 target) {

@@ -5,6 +5,7 @@
 //
 // The plane vertex lists alternate the edges: entry 2k is the k-th bottom point, 2k + 1 the
 // k-th top point. All points are world positions; the scene object stays at the origin.
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -56,10 +57,16 @@ public:
     void SetVerticies(engine::Vector3 origin, float angle, const Points& keyTopVerticies);
     // A plane whose edges are given as they are: no filling-in, no tilt (corner pieces).
     void SetEdges(const Points& top, const Points& bottom);
+    void SetEdges(std::initializer_list<engine::Vector3> top, std::initializer_list<engine::Vector3> bottom);
 
-    // Builds (or rebuilds, with a fresh mesh) the scene object, its mesh, renderer and
-    // collider. Does nothing for an empty piece.
+    // Builds (or rebuilds) the scene object, its mesh, renderer and collider; the meshes are
+    // filled again in place. Does nothing for an empty piece.
     void CreateMesh();
+    // Whether CreateMesh built the piece since it was made or last recycled.
+    bool Built() const { return built_; }
+    // Takes the piece off the ground for a later use: its collider goes, its object waits
+    // switched off, its lists and meshes keep their room.
+    void Recycle();
     // Translates every vertex list so that its anchor point (the first top point; the first
     // bottom point for the top surface) lands on `target`, then rebuilds the mesh.
     void MoveMesh(engine::Vector3 target);
@@ -86,6 +93,10 @@ public:
     std::vector<int> Triangles() const;
     std::vector<engine::Vector2> TextureCoordinates() const;
     std::vector<engine::Vector3> Normals() const;
+    // The same into lists that keep their room.
+    void fillTriangles(std::vector<int>& out) const;
+    void fillTextureCoordinates(std::vector<engine::Vector2>& out) const;
+    void fillNormals(std::vector<engine::Vector3>& out) const;
 
 private:
     engine::Vector3 corner(std::size_t index) const;
@@ -93,6 +104,8 @@ private:
     void interleave();
 
     std::shared_ptr<engine::Mesh> mesh_;
+    std::shared_ptr<engine::Mesh> collision_;  // the collider's copy of the triangles
+    bool built_ = false;
     engine::Ref<engine::MeshFilter> filter_;
     engine::Ref<engine::MeshRenderer> renderer_;
     engine::Ref<engine::MeshCollider> collider_;

@@ -28,8 +28,10 @@ PropPlacer::PropPlacer(const Settings& s, engine::Random& random)
     : settings(s), pool(std::make_shared<PropPool>()), random_(random) {
     // The nut pickup's own behaviour joins the magnet's list when it is switched on; it is
     // reached by name, so a nut without it is simply switched on and off.
-    pool->activeNuts = [](GameObject& nut, bool enable) {
-        nut.sendMessage("activeNuts", {engine::Value(enable)}, false);
+    // The two messages are made once: nuts are switched on and off all ride long.
+    pool->activeNuts = [on = engine::Args{engine::Value(true)}, off = engine::Args{engine::Value(false)},
+                        name = std::string("activeNuts")](GameObject& nut, bool enable) {
+        nut.sendMessage(name, enable ? on : off, false);
     };
     int index = 0;
     for (const auto& rule : settings.PropRules) {
@@ -128,7 +130,8 @@ void PropPlacer::PlaceProps(TerrainManager& terrain, recollectNuts* nuts, Magnet
 void PropPlacer::PlaceGroup(PropRule& rule, const std::vector<Vector3>& edge, int groupSize, float repeat,
                             recollectNuts* nuts, Magnetism* magnet) {
     const float x0 = rule.LastPropLocation.x + repeat;
-    std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates = candidates_;
+    candidates.clear();
     candidates.push_back({FindLocationAlongTerrain(edge, x0), FindSlopeAngle(edge, x0)});
     float along = 0;
     for (int k = 1; k < groupSize; ++k) {

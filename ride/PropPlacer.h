@@ -113,4 +113,6 @@ private:
 
     engine::Random& random_;
     bool warnedNoPlayer_ = false;
+    std::vector<Candidate> candidates_;                      // PlaceGroup's, kept for its room
+    std::vector<std::pair<float, std::size_t>> nutsAhead_;  // RemoveOrphanNuts's, the same
 };

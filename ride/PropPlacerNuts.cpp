@@ -89,7 +89,8 @@ void PropPlacer::RemoveOrphanNuts() {
         return;
     }
     const float ahead = player->transform().position().x;
-    std::vector<std::pair<float, std::size_t>> nuts;
+    std::vector<std::pair<float, std::size_t>>& nuts = nutsAhead_;
+    nuts.clear();
     for (std::size_t i = 0; i < pool->Entries.size(); ++i) {
         const PropPool::Entry& e = pool->Entries[i];
         if (!e.IsSpawned || !e.Prop || e.IsParabola || !PropPool::IsNut(*e.Prop) || !e.Prop->activeInHierarchy())
@@ -97,7 +98,10 @@ void PropPlacer::RemoveOrphanNuts() {
         const float x = e.Prop->transform().position().x;
         if (x > ahead) nuts.emplace_back(x, i);
     }
-    std::stable_sort(nuts.begin(), nuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Stable, by insertion (a stable sort of the library asks the heap for room); the nuts
+    // are nearly in order of x already.
+    for (std::size_t i = 1; i < nuts.size(); ++i)
+        for (std::size_t j = i; j > 0 && nuts[j].first < nuts[j - 1].first; --j) std::swap(nuts[j], nuts[j - 1]);
     std::size_t runStart = 0;
     for (std::size_t j = 0; j + 1 < nuts.size(); ++j) {
         if (nuts[j + 1].first - nuts[j].first <= kNutRunGap) continue;

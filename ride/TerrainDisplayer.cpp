@@ -174,19 +174,23 @@ void TerrainDisplayer::start() {
 
 // --- streaming -----------------------------------------------------------------------------
 
+// A pass extends the ground, then waits out kRecheckSeconds of scaled time before the next
+// one may start; the wait ends in the frame its time is up, and the next pass runs in the
+// frame after, as a sequence waiting on the same time would. (It is kept by hand: a sequence
+// would ask the heap for its frame at every pass.)
 void TerrainDisplayer::update() {
-    if (!passRunning) startCoroutine(streamingPass());
+    const double now = engine::World::current().timeState().time;
+    if (passRunning) {
+        if (now + 1e-9 >= passDue_) passRunning = false;
+        return;
+    }
+    passRunning = true;
+    GenerateTerrain(kLead);
+    passDue_ = now + kRecheckSeconds;
 }
 
 void TerrainDisplayer::onDisable() {
-    // Deactivation ends the pass's sequence; the next activation starts a fresh one.
-    passRunning = false;
-}
-
-engine::Coroutine TerrainDisplayer::streamingPass() {
-    passRunning = true;
-    GenerateTerrain(kLead);
-    co_await engine::WaitForSeconds{kRecheckSeconds};
+    // Deactivation ends the pass's wait; the next activation starts a fresh pass.
     passRunning = false;
 }
 

@@ -109,9 +109,9 @@ public:
     bool loadContentFromResource(const std::string& path = kContentResource);
 
 private:
-    engine::Coroutine streamingPass();
     void setUp();
     void resolvePrefabs(PropRule& rule) const;
 
     bool warnedNoView_ = false;
+    double passDue_ = 0;  // scaled time when the running pass's wait is over
 };

@@ -47,8 +47,23 @@ void TerrainManager::RemoveTerrainObject() {
     // in the top edge or decide where the next piece starts.
     for (const auto& piece : Pool.TerrainPieces)
         if (auto* go = piece->TerrainObject.get()) engine::World::current().destroy(*go);
+    for (const auto& piece : spare_)
+        if (auto* go = piece->TerrainObject.get()) engine::World::current().destroy(*go);
     Pool.TerrainPieces.clear();
+    spare_.clear();
     AllFrontTopVerticies.clear();
+}
+
+std::unique_ptr<TerrainPiece> TerrainManager::TakePiece() {
+    if (spare_.empty()) return std::make_unique<TerrainPiece>(settings, VertexGen);
+    std::unique_ptr<TerrainPiece> piece = std::move(spare_.back());
+    spare_.pop_back();
+    return piece;
+}
+
+void TerrainManager::ReleasePiece(std::unique_ptr<TerrainPiece> piece) {
+    piece->Recycle();
+    spare_.push_back(std::move(piece));
 }
 
 float TerrainManager::GetFarthestX() const {
@@ -74,16 +89,19 @@ void TerrainManager::MoveMeshesForCornerPiece(const TerrainPiece& current, Terra
 
 TerrainPiece* TerrainManager::GenerateTerrainPiece(TerrainPiece* current, Vector3 origin) {
     if (!VertexGen.CurrentTerrainRule()) return nullptr;
-    auto piece = std::make_unique<TerrainPiece>(settings, VertexGen);
+    auto piece = TakePiece();
     piece->Create(origin);
     // A Fixed rule that ran out at the very start of the piece has handed over by now:
     // one more try under the rule that follows.
-    if (!piece->TerrainObject && VertexGen.CurrentTerrainRule()) piece->Create(origin);
-    if (!piece->TerrainObject) return nullptr;
+    if (!piece->HasGround() && VertexGen.CurrentTerrainRule()) piece->Create(origin);
+    if (!piece->HasGround()) {
+        ReleasePiece(std::move(piece));
+        return nullptr;
+    }
 
     if (current && current->TerrainAngle != piece->TerrainAngle) {
         MoveMeshesForCornerPiece(*current, *piece, origin);
-        auto corner = std::make_unique<TerrainPiece>(settings, VertexGen);
+        auto corner = TakePiece();
         corner->CreateCorner(*current, *piece);
         Pool.Add(std::move(corner));
     }
@@ -114,13 +132,15 @@ void TerrainManager::Generate(float endX) {
 
 void TerrainManager::UpdateAllFrontTopVerticies() {
     AllFrontTopVerticies.clear();
-    std::vector<const MeshPiece*> fronts;
-    fronts.reserve(Pool.Count());
+    std::vector<const MeshPiece*>& fronts = fronts_;
+    fronts.clear();
     for (const auto& piece : Pool.TerrainPieces)
         if (const MeshPiece* f = piece->FrontMesh()) fronts.push_back(f);
-    std::stable_sort(fronts.begin(), fronts.end(), [](const MeshPiece* a, const MeshPiece* b) {
-        return a->BottomLeftCorner().x < b->BottomLeftCorner().x;
-    });
+    // Stable, by insertion: the pieces are nearly in order already, and a stable sort of the
+    // library would ask the heap for room.
+    for (std::size_t i = 1; i < fronts.size(); ++i)
+        for (std::size_t j = i; j > 0 && fronts[j]->BottomLeftCorner().x < fronts[j - 1]->BottomLeftCorner().x; --j)
+            std::swap(fronts[j], fronts[j - 1]);
     for (const MeshPiece* f : fronts) {
         const auto& verts = f->RotatedPlaneVerticies;
         for (std::size_t i = 1; i < verts.size(); i += 2) AllFrontTopVerticies.push_back(verts[i]);
@@ -129,13 +149,18 @@ void TerrainManager::UpdateAllFrontTopVerticies() {
 
 void TerrainManager::Cleanup(float beginX) {
     auto& pieces = Pool.TerrainPieces;
-    std::erase_if(pieces, [&](const std::unique_ptr<TerrainPiece>& piece) {
-        if (piece->NextTerrainOrigin().x >= beginX) return false;
-        if (auto* go = piece->TerrainObject.get()) engine::World::current().destroy(*go);
-        return true;
-    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i]->NextTerrainOrigin().x >= beginX)
+            pieces[kept++] = std::move(pieces[i]);
+        else
+            ReleasePiece(std::move(pieces[i]));
+    }
+    pieces.resize(kept);
     if (pieces.empty()) {
+        // The released pieces' objects are under the container and go with it.
         if (auto* go = FindContainer()) engine::World::current().destroy(*go);
         TerrainObject.reset();
+        spare_.clear();
     }
 }

@@ -51,8 +51,16 @@ private:
     TerrainManager(Settings settings, engine::Random& random);
 
     TerrainPiece* GenerateTerrainPiece(TerrainPiece* current, engine::Vector3 origin);
+    // A piece to lay: one released earlier, or a new one.
+    std::unique_ptr<TerrainPiece> TakePiece();
+    void ReleasePiece(std::unique_ptr<TerrainPiece> piece);
     void MoveMeshesForCornerPiece(const TerrainPiece& current, TerrainPiece& next, engine::Vector3 origin);
     engine::GameObject& EnsureContainer();
     engine::GameObject* FindContainer() const;
     void UpdateAllFrontTopVerticies();
+
+    // Pieces released behind the view wait here, switched off, to be laid again ahead: the
+    // ground of a run is made of the same few pieces over and over.
+    std::vector<std::unique_ptr<TerrainPiece>> spare_;
+    std::vector<const MeshPiece*> fronts_;  // UpdateAllFrontTopVerticies's, kept for its room
 };

@@ -18,12 +18,33 @@ MeshPiece* TerrainPiece::first(Plane plane) const {
     return nullptr;
 }
 
-std::unique_ptr<MeshPiece> TerrainPiece::makeMesh(Plane plane) const {
+// A mesh of the plane from the ones this piece had before, or a new one.
+std::unique_ptr<MeshPiece> TerrainPiece::makeMesh(Plane plane) {
+    for (auto it = spareMeshes_.begin(); it != spareMeshes_.end(); ++it)
+        if ((*it)->PlaneType == plane) {
+            std::unique_ptr<MeshPiece> mesh = std::move(*it);
+            spareMeshes_.erase(it);
+            return mesh;
+        }
     return std::make_unique<MeshPiece>(settings, vg_, plane);
+}
+
+void TerrainPiece::spare(std::unique_ptr<MeshPiece> mesh) {
+    mesh->Recycle();
+    spareMeshes_.push_back(std::move(mesh));
 }
 
 void TerrainPiece::ensureObject() {
     if (!TerrainObject) TerrainObject = &engine::World::current().createObject(kObjectName);
+    else if (!TerrainObject->activeSelf()) TerrainObject->setActive(true);
+}
+
+void TerrainPiece::Recycle() {
+    for (auto& mesh : MeshPieces) spare(std::move(mesh));
+    MeshPieces.clear();
+    if (engine::GameObject* go = TerrainObject.get()) go->setActive(false);
+    TerrainAngle = 0;
+    hasGround_ = false;
 }
 
 void TerrainPiece::adopt(std::unique_ptr<MeshPiece> mesh) {
@@ -44,14 +65,20 @@ Vector3 TerrainPiece::NextTerrainOrigin() const {
 void TerrainPiece::Create(Vector3 origin) {
     const TerrainRule* rule = vg_.CurrentTerrainRule();
     TerrainAngle = rule ? rule->Angle : 0;
+    hasGround_ = false;
 
     auto front = makeMesh(Plane::Front);
-    front->SetVerticies(origin, TerrainAngle, vg_.GenerateKeyVerticies());
+    vg_.GenerateKeyVerticies(keys_);
+    front->SetVerticies(origin, TerrainAngle, keys_);
     front->CreateMesh();
-    if (!front->MeshObject) return;
+    if (!front->Built()) {
+        spare(std::move(front));
+        return;
+    }
 
     ensureObject();
-    const MeshPiece::Points keys = front->KeyTopVerticies;
+    hasGround_ = true;
+    const MeshPiece::Points& keys = keys_;
     const Vector3 startTop = front->StartTopMesh();
     adopt(std::move(front));
     if (settings.DrawDetailMeshRenderer) {
@@ -70,6 +97,7 @@ void TerrainPiece::Create(Vector3 origin) {
 
 void TerrainPiece::CreateCorner(const TerrainPiece& previous, const TerrainPiece& next) {
     TerrainAngle = 0;
+    hasGround_ = false;
     const MeshPiece* pf = previous.FrontMesh();
     const MeshPiece* nf = next.FrontMesh();
     if (!pf || !nf) return;
@@ -77,10 +105,14 @@ void TerrainPiece::CreateCorner(const TerrainPiece& previous, const TerrainPiece
     auto front = makeMesh(Plane::Front);
     front->SetEdges({pf->TopRightCorner(), nf->TopLeftCorner()}, {pf->BottomRightCorner(), nf->BottomLeftCorner()});
     front->CreateMesh();
-    if (!front->MeshObject) return;
+    if (!front->Built()) {
+        spare(std::move(front));
+        return;
+    }
 
     ensureObject();
-    const MeshPiece::Points groundLine = front->KeyTopVerticies;
+    hasGround_ = true;
+    const MeshPiece::Points& groundLine = front->KeyTopVerticies;
     adopt(std::move(front));
     if (settings.DrawDetailMeshRenderer) {
         const MeshPiece* pd = previous.DetailMesh();
@@ -95,7 +127,9 @@ void TerrainPiece::CreateCorner(const TerrainPiece& previous, const TerrainPiece
     }
     if (settings.DrawTopMeshCollider || settings.DrawTopMeshRenderer) {
         auto top = makeMesh(Plane::Top);
-        top->SetEdges(TransformHelpers::Offset(groundLine, {0, 0, settings.TopPlaneHeight}), groundLine);
+        farEdge_.assign(groundLine.begin(), groundLine.end());
+        for (Vector3& p : farEdge_) p += Vector3{0, 0, settings.TopPlaneHeight};
+        top->SetEdges(farEdge_, groundLine);
         top->CreateMesh();
         adopt(std::move(top));
     }

@@ -26,6 +26,11 @@ public:
     // Lays a piece of the current rule with its first top point on `origin`. When the rule
     // yields fewer than two key points the piece gets no meshes and no object.
     void Create(engine::Vector3 origin);
+    // Whether the last Create or CreateCorner laid ground.
+    bool HasGround() const { return hasGround_; }
+    // Takes the piece off the track to be laid again later (Create or CreateCorner): its
+    // meshes and objects wait, switched off, keeping their room.
+    void Recycle();
     // Bridges the right end of `previous` and the left end of `next` with one quad per plane.
     void CreateCorner(const TerrainPiece& previous, const TerrainPiece& next);
 
@@ -39,9 +44,14 @@ public:
 
 private:
     MeshPiece* first(Plane plane) const;
-    std::unique_ptr<MeshPiece> makeMesh(Plane plane) const;
+    std::unique_ptr<MeshPiece> makeMesh(Plane plane);
     void ensureObject();
     void adopt(std::unique_ptr<MeshPiece> mesh);
+    void spare(std::unique_ptr<MeshPiece> mesh);
 
     VertexGenerator& vg_;
+    std::vector<std::unique_ptr<MeshPiece>> spareMeshes_;
+    MeshPiece::Points keys_;     // the key points of the piece being laid
+    MeshPiece::Points farEdge_;  // a corner's top surface's far edge
+    bool hasGround_ = false;
 };

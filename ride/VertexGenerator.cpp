@@ -42,9 +42,15 @@ float VertexGenerator::drawDrop(const TerrainRule& r) {
 
 std::vector<Vector3> VertexGenerator::GenerateKeyVerticies() {
     std::vector<Vector3> keys;
+    GenerateKeyVerticies(keys);
+    return keys;
+}
+
+void VertexGenerator::GenerateKeyVerticies(std::vector<Vector3>& keys) {
+    keys.clear();
     UpdateRule();
     const TerrainRule* current = CurrentTerrainRule();
-    if (!current) return keys;
+    if (!current) return;
     // The rule in force at the start serves the whole piece, even if it runs out midway.
     const TerrainRule r = *current;
     const float z = settings.OriginalStartPoint.z;
@@ -66,12 +72,17 @@ std::vector<Vector3> VertexGenerator::GenerateKeyVerticies() {
     }
     CalculatedVertexSpacing = r.CalculatedVertexSpacing;
     UpdateRule();
-    return keys;
 }
 
 std::vector<Vector3> VertexGenerator::GenerateCalculatedVertices(const std::vector<Vector3>& keys) const {
     std::vector<Vector3> out;
-    if (keys.size() < 2) return out;
+    GenerateCalculatedVertices(keys, out);
+    return out;
+}
+
+void VertexGenerator::GenerateCalculatedVertices(const std::vector<Vector3>& keys, std::vector<Vector3>& out) const {
+    out.clear();
+    if (keys.size() < 2) return;
     const float z = settings.OriginalStartPoint.z;
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
         const Vector3 a = keys[i];
@@ -88,5 +99,4 @@ std::vector<Vector3> VertexGenerator::GenerateCalculatedVertices(const std::vect
         }
     }
     out.push_back(keys.back());
-    return out;
 }

@@ -34,10 +34,14 @@ public:
 
     // The key points of one piece, under the rule current when it starts.
     std::vector<engine::Vector3> GenerateKeyVerticies();
+    // The same into `keys`, which keeps its room.
+    void GenerateKeyVerticies(std::vector<engine::Vector3>& keys);
 
     // The key points with cosine-interpolated points between each pair, about
     // CalculatedVertexSpacing apart. Fewer than two key points give an empty list.
     std::vector<engine::Vector3> GenerateCalculatedVertices(const std::vector<engine::Vector3>& keys) const;
+    // The same into `out` (not `keys` itself), which keeps its room.
+    void GenerateCalculatedVertices(const std::vector<engine::Vector3>& keys, std::vector<engine::Vector3>& out) const;
 
 private:
     float drawStep(const TerrainRule& r);

@@ -7,8 +7,14 @@
 // Its own executable, because it replaces malloc and friends for the whole process.
 // KIPU_ALLOC_TRACE=N prints the call stacks of the first N allocations counted in the
 // world's frames, to find where they come from.
+//
+// A frame in which the game writes its save file (the cart caught a key, a hint was
+// dismissed) is counted apart: a save encodes and checks the whole record and writes files,
+// which is not what a frame of riding costs. allocs_per_frame counts every frame;
+// allocs_per_riding_frame the frames without a save.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -102,16 +108,32 @@ void RideAllocationsPerFrame(benchmark::State& state) {
     const std::string frames = std::to_string(kWarmUpFrames + kCountedFrames + 1);
     CommandLine cl = CommandLine::parse({"--headless", "--autoplay", "--seed", "1", "--frames", frames, "--data-dir", folder});
     const char* trace = std::getenv("KIPU_ALLOC_TRACE");
-    std::uint64_t counted = 0, countedBytes = 0, turns = 0, quiet = 0;
+    const std::string saveFile = folder + "/SaveGameNew.dat";
+    // The save file as the last turn left it: a change means the turn saved.
+    struct stat last {};
+    auto saved = [&] {
+        struct stat now {};
+        if (::stat(saveFile.c_str(), &now) != 0) now = {};
+        const bool changed = now.st_size != last.st_size || now.st_mtim.tv_sec != last.st_mtim.tv_sec ||
+                             now.st_mtim.tv_nsec != last.st_mtim.tv_nsec || now.st_ino != last.st_ino;
+        last = now;
+        return changed;
+    };
+    std::uint64_t counted = 0, countedBytes = 0, turns = 0, quiet = 0, savingTurns = 0, savingAllocations = 0;
     for (auto _ : state) {
         AppOptions options;
         options.onLoop = [&](long played, bool) {
             counting = false;
+            const bool turnSaved = saved();
             if (played > kWarmUpFrames) {
                 counted += allocations;
                 countedBytes += bytes;
                 if (allocations == 0) ++quiet;
                 ++turns;
+                if (turnSaved) {
+                    ++savingTurns;
+                    savingAllocations += allocations;
+                }
             }
             if (played >= kWarmUpFrames && played < kWarmUpFrames + kCountedFrames) {
                 if (played == kWarmUpFrames) traceLeft = trace ? std::atol(trace) : 0;
@@ -132,6 +154,10 @@ void RideAllocationsPerFrame(benchmark::State& state) {
     std::filesystem::remove_all(folder, ec);
     if (turns == 0) return;
     state.counters["allocs_per_frame"] = static_cast<double>(counted) / static_cast<double>(turns);
+    state.counters["frames_saving"] = static_cast<double>(savingTurns);
+    if (turns > savingTurns)
+        state.counters["allocs_per_riding_frame"] =
+            static_cast<double>(counted - savingAllocations) / static_cast<double>(turns - savingTurns);
     state.counters["bytes_per_frame"] = static_cast<double>(countedBytes) / static_cast<double>(turns);
     state.counters["frames_counted"] = static_cast<double>(turns);
     state.counters["frames_without_allocs"] = static_cast<double>(quiet);

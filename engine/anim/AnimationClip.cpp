@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -27,10 +28,21 @@ Vector3 TransformCurve::evaluate(float time) const {
     return Vector3::LerpUnclamped(a.value, b.value, t);
 }
 
+namespace {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// A pose that holds still (flat keys, a clip at its end, the same frame sampled twice) is
+// left alone rather than set again: the transform keeps its value and counts as unmoved.
 void TransformCurve::apply(Transform& target, float time) const {
     Vector3 v = evaluate(time);
     switch (property) {
-        case CurveProperty::Position: target.setLocalPosition(v); break;
+        case CurveProperty::Position:
+            if (!sameBits(target.localPosition(), v)) target.setLocalPosition(v);
+            break;
         case CurveProperty::Rotation: {
             std::array<std::uint32_t, 3> bits{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
                                               std::bit_cast<std::uint32_t>(v.z)};
@@ -40,12 +52,15 @@ void TransformCurve::apply(Transform& target, float time) const {
             if (!hasLast_ || bits != last) {
                 lastAngles_ = v;
                 lastRotation_ = Quaternion::Euler(v);
+                lastSet_ = lastRotation_.normalized();  // what setLocalRotation keeps of it
                 hasLast_ = true;
             }
-            target.setLocalRotation(lastRotation_);
+            if (!sameBits(target.localRotation(), lastSet_)) target.setLocalRotation(lastRotation_);
             break;
         }
-        case CurveProperty::Scale: target.setLocalScale(v); break;
+        case CurveProperty::Scale:
+            if (!sameBits(target.localScale(), v)) target.setLocalScale(v);
+            break;
     }
 }
 

@@ -43,6 +43,7 @@ private:
     // their rotation, reused when the angles are bit for bit the same.
     mutable Vector3 lastAngles_;
     mutable Quaternion lastRotation_;
+    mutable Quaternion lastSet_;  // lastRotation_ as a transform keeps it
     mutable bool hasLast_ = false;
 };
 

@@ -461,7 +461,8 @@ void TweenSystem::afterUpdate() {
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
     inPass_ = true;
-    std::vector<Tween*> finished;
+    std::vector<Tween*>& finished = finished_;
+    finished.clear();
     for (auto& owned : tweens_) {
         Tween& t = *owned;
         if (t.state != State::Running || t.paused) continue;
@@ -484,6 +485,7 @@ void TweenSystem::afterUpdate() {
         t->onComplete = nullptr;
         guarded("completion", go, [&] { fn(); });
     }
+    finished.clear();
     inPass_ = false;
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->state != State::Running; });
     for (auto& t : pending_) tweens_.push_back(std::move(t));

@@ -182,6 +182,7 @@ private:
 
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<std::unique_ptr<Tween>> pending_;  // created during a pass
+    std::vector<Tween*> finished_;                 // the pass's, kept for its room
     TweenId nextId_ = 1;
     bool inPass_ = false;
 };

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -24,6 +23,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsMemory.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
@@ -56,6 +56,7 @@ struct ShapeParams {
     int direction = 1;
     const Mesh* mesh = nullptr;
     std::size_t vertexCount = 0, indexCount = 0;
+    unsigned meshVersion = 0;
     bool hull = false;
     bool operator==(const ShapeParams&) const = default;
 };
@@ -250,6 +251,33 @@ struct Physics::Impl {
     struct LivePair {
         Ref<Collider> a, b;  // a has the lower key
     };
+    // The live trigger pairs in key order, in one list that keeps its room: pairs come and
+    // go all ride long.
+    class PairMap {
+    public:
+        using Entry = std::pair<PairKey, LivePair>;
+        using iterator = std::vector<Entry>::iterator;
+        iterator begin() { return list_.begin(); }
+        iterator end() { return list_.end(); }
+        std::size_t size() const { return list_.size(); }
+        iterator find(const PairKey& k) {
+            auto it = lowerBound(k);
+            return it != list_.end() && it->first == k ? it : list_.end();
+        }
+        std::size_t count(const PairKey& k) { return find(k) == list_.end() ? 0 : 1; }
+        iterator erase(iterator it) { return list_.erase(it); }
+        void emplace(const PairKey& k, const LivePair& p) {
+            auto it = lowerBound(k);
+            if (it != list_.end() && it->first == k) return;
+            list_.insert(it, Entry{k, p});
+        }
+
+    private:
+        iterator lowerBound(const PairKey& k) {
+            return std::lower_bound(list_.begin(), list_.end(), k, [](const Entry& e, const PairKey& x) { return e.first < x; });
+        }
+        std::vector<Entry> list_;
+    };
 
     World& world;
     btDefaultCollisionConfiguration config;
@@ -266,6 +294,7 @@ struct Physics::Impl {
     bool backfaces = false;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by key
+    std::vector<std::unique_ptr<ColliderRecord>> spareRecords;
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by key
     // The objects that carry the bodies, sorted: most objects a body search passes have none,
     // and their components need no look.
@@ -273,7 +302,7 @@ struct Physics::Impl {
     std::vector<WheelCollider*> wheels;                      // by creation
     bool resolveAll = false;
     bool resolvePending = false;
-    std::map<PairKey, LivePair> pairs;
+    PairMap pairs;
     // Scratch of the trigger pass, kept from step to step.
     struct Overlap {
         PairKey key;
@@ -377,6 +406,7 @@ struct Physics::Impl {
                 if (p.mesh) {
                     p.vertexCount = p.mesh->vertices.size();
                     p.indexCount = p.mesh->triangles.size();
+                    p.meshVersion = p.mesh->version();
                 }
                 p.hull = m.convex || c.isTrigger || onBody;
                 break;
@@ -409,7 +439,8 @@ struct Physics::Impl {
                 const Mesh* mesh = m.sharedMesh.get();
                 return p.mesh == mesh && p.hull == (m.convex || c.isTrigger || onBody) && p.scale == scale &&
                        p.vertexCount == (mesh ? mesh->vertices.size() : 0) &&
-                       p.indexCount == (mesh ? mesh->triangles.size() : 0);
+                       p.indexCount == (mesh ? mesh->triangles.size() : 0) &&
+                       p.meshVersion == (mesh ? mesh->version() : 0u);
             }
         }
         return false;
@@ -1384,7 +1415,8 @@ struct Physics::Impl {
 
 // -----------------------------------------------------------------------------------------
 
-Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) { impl_->owner = this; }
+// The physics library's allocator is ours before the library makes anything.
+Physics::Physics(World& world) : impl_((physicsmemory::install(), std::make_unique<Impl>(world))) { impl_->owner = this; }
 
 Physics::~Physics() = default;
 
@@ -1517,7 +1549,13 @@ void Physics::fixedStep(float dt) {
 
 void Physics::addCollider(Collider& c) {
     if (c.record_) return;
-    auto r = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> r;
+    if (!impl_->spareRecords.empty()) {
+        r = std::move(impl_->spareRecords.back());
+        impl_->spareRecords.pop_back();
+    } else {
+        r = std::make_unique<ColliderRecord>();
+    }
     r->collider = &c;
     r->key = c.creationIndex();
     c.record_ = r.get();
@@ -1537,22 +1575,35 @@ void Physics::removeCollider(Collider& c, bool notify) {
         else if (solid) b->needsRebuild = true;
     }
     // The pairs end now, reported to the side that stays.
-    std::vector<std::pair<Ref<GameObject>, Ref<Collider>>> exits;
+    SmallList<std::pair<Ref<GameObject>, Ref<Collider>>, 8> exits;
     for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
         const Impl::LivePair& p = it->second;
         if (p.a.ptrUnchecked() == &c || p.b.ptrUnchecked() == &c) {
             const Ref<Collider>& other = p.a.ptrUnchecked() == &c ? p.b : p.a;
-            exits.emplace_back(impl_->reportOf(other.get()), Ref<Collider>(&c));
+            exits.push_back({impl_->reportOf(other.get()), Ref<Collider>(&c)});
             it = impl_->pairs.erase(it);
         } else {
             ++it;
         }
     }
     auto& list = impl_->colliders;
-    std::erase_if(list, [r](const std::unique_ptr<ColliderRecord>& x) { return x.get() == r; });
+    auto at = std::find_if(list.begin(), list.end(), [r](const std::unique_ptr<ColliderRecord>& x) { return x.get() == r; });
+    if (at != list.end()) {
+        // Colliders come and go all ride long (props put on the track and taken off): the
+        // record waits, emptied, for the next one.
+        std::unique_ptr<ColliderRecord> spare = std::move(*at);
+        list.erase(at);
+        // As the record's own destruction would: the object, then the shape, then what it used.
+        spare->object.reset();
+        spare->shape.reset();
+        spare->edgeInfo.reset();
+        spare->triangles.reset();
+        *spare = ColliderRecord{};
+        impl_->spareRecords.push_back(std::move(spare));
+    }
     c.record_ = nullptr;
     if (!notify) return;
-    for (auto& [target, self] : exits) Impl::deliver(target, self, false);
+    for (std::size_t i = 0; i < exits.size(); ++i) Impl::deliver(exits[i].first, exits[i].second, false);
 }
 
 void Physics::addBody(Rigidbody& rb) {

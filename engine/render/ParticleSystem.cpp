@@ -33,9 +33,13 @@ void ParticleSystem::onEnable() {
     if (playOnAwake) play(false);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::family(bool withChildren) {
-    if (!withChildren) return {this};
-    return gameObject().getComponentsInChildren<ParticleSystem>(false);
+template <class F>
+void ParticleSystem::forFamily(bool withChildren, F&& f) {
+    if (!withChildren) {
+        f(this);
+        return;
+    }
+    gameObject().forEachComponentInChildren<ParticleSystem>(false, f);
 }
 
 void ParticleSystem::restartSelf() {
@@ -46,43 +50,43 @@ void ParticleSystem::restartSelf() {
 }
 
 void ParticleSystem::play(bool withChildren) {
-    for (ParticleSystem* ps : family(withChildren)) {
+    forFamily(withChildren, [](ParticleSystem* ps) {
         Runtime& r = ps->run_;
         if (r.state == State::Paused && r.emitting) {
             r.state = State::Playing;
-            continue;
+            return;
         }
-        if (r.state == State::Playing && r.emitting) continue;
+        if (r.state == State::Playing && r.emitting) return;
         ps->restartSelf();
         r.state = State::Playing;
-    }
+    });
 }
 
 void ParticleSystem::stop(bool withChildren, ParticleStopBehavior behavior) {
-    for (ParticleSystem* ps : family(withChildren)) {
+    forFamily(withChildren, [behavior](ParticleSystem* ps) {
         ps->run_.state = State::Stopped;
         ps->run_.emitting = false;
         if (behavior == ParticleStopBehavior::StopEmittingAndClear) ps->run_.particles.clear();
-    }
+    });
 }
 
 void ParticleSystem::pause(bool withChildren) {
-    for (ParticleSystem* ps : family(withChildren)) ps->run_.state = State::Paused;
+    forFamily(withChildren, [](ParticleSystem* ps) { ps->run_.state = State::Paused; });
 }
 
 void ParticleSystem::clear(bool withChildren) {
-    for (ParticleSystem* ps : family(withChildren)) ps->run_.particles.clear();
+    forFamily(withChildren, [](ParticleSystem* ps) { ps->run_.particles.clear(); });
 }
 
 void ParticleSystem::simulate(float t, bool withChildren, bool restart) {
-    for (ParticleSystem* ps : family(withChildren)) {
+    forFamily(withChildren, [t, restart](ParticleSystem* ps) {
         if (restart) {
             ps->run_.particles.clear();
             ps->restartSelf();
         }
         ps->advance(std::max(0.0f, t));
         ps->run_.state = State::Paused;
-    }
+    });
 }
 
 void ParticleSystem::emit(int count) {
@@ -185,7 +189,10 @@ void ParticleSystem::step(float s) {
 float ParticleSystem::draw(float lo, float hi) { return hi > lo ? run_.random.range(lo, hi) : lo; }
 
 void ParticleSystem::emitOne() {
-    if (run_.particles.size() >= static_cast<std::size_t>(std::max(0, maxParticles))) return;
+    const auto most = static_cast<std::size_t>(std::max(0, maxParticles));
+    if (run_.particles.size() >= most) return;
+    // Room for a burst's worth at once rather than growing particle by particle.
+    if (run_.particles.capacity() == 0) run_.particles.reserve(std::min<std::size_t>(most, 32));
     Random& rnd = run_.random;
     Vector3 pos, dir(0, 0, 1);
     switch (shape) {

@@ -133,7 +133,8 @@ private:
         Runtime& operator=(const Runtime&) = delete;
     };
 
-    std::vector<ParticleSystem*> family(bool withChildren);
+    // Calls f on this system, or on every active one at and below its object.
+    template <class F> void forFamily(bool withChildren, F&& f);
     void restartSelf();
     void advance(float dt);
     void step(float dt);

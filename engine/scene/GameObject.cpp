@@ -74,6 +74,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->seq_ = world_->nextComponentSeq_++;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    madeOver();
     world_->componentAttached(ref);
 }
 

@@ -20,6 +20,14 @@ namespace engine {
 
 class Scene;
 class World;
+class GameObject;
+
+namespace detail {
+inline std::vector<const GameObject*>& subtreeWalkStack() {
+    thread_local std::vector<const GameObject*> stack;
+    return stack;
+}
+}  // namespace detail
 
 class GameObject final : public Trackable {
 public:
@@ -92,12 +100,20 @@ public:
         return found;
     }
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        // Straight into the one list: a list per object would ask the heap for each of them.
         std::vector<T*> out;
+        forEachComponentInChildren<T>(includeInactive, [&](T* p) { out.push_back(p); });
+        return out;
+    }
+    // Calls f(T*) for what getComponentsInChildren would list, in the same order, without
+    // making the list.
+    template <class T, class F> void forEachComponentInChildren(bool includeInactive, F&& f) const {
         visitSubtree(includeInactive, [&](const GameObject& o) {
-            for (T* p : o.getComponents<T>()) out.push_back(p);
+            for (auto& c : o.components_)
+                if (c->isAlive())
+                    if (auto p = detail::componentAs<T>(*c)) f(p);
             return true;
         });
-        return out;
     }
     // Self first, then each parent up to the root.
     template <class T> T* getComponentInParent() const {
@@ -108,10 +124,16 @@ public:
     template <class T> std::vector<T*> getComponentsInParent() const {
         std::vector<T*> out;
         for (const Transform* t = transform_; t; t = t->parent())
-            for (T* p : t->gameObject().getComponents<T>()) out.push_back(p);
+            for (auto& c : t->gameObject().components_)
+                if (c->isAlive())
+                    if (auto p = detail::componentAs<T>(*c)) out.push_back(p);
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component joins or leaves the object, or its children change (one
+    // joins, leaves or moves in the sibling order): what a cache built from the object's
+    // make-up (the canvas's element tree) knows holds while the value stays.
+    std::uint64_t makeupVersion() const { return makeup_; }
 
     // Call by operation name: every behaviour of this object with an operation of that name
     // receives it, disabled ones included. An inactive object receives nothing. When nothing
@@ -137,6 +159,7 @@ private:
     void attach(std::unique_ptr<Component> c);
     template <class F> void visitSubtree(bool includeInactive, F&& f) const;
     void propagateActivation(bool becameActive);
+    void madeOver() { ++makeup_; }
 
     World* world_;
     Scene* scene_;
@@ -150,6 +173,7 @@ private:
     const Scene* prefabOf_ = nullptr;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    std::uint64_t makeup_ = 0;  // see makeupVersion
     // activeInHierarchy as of the world's hierarchy clock value activeAt_.
     mutable bool activeCached_ = false;
     mutable std::uint64_t activeAt_ = 0;
@@ -161,9 +185,18 @@ private:
 template <class F>
 void GameObject::visitSubtree(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    SmallList<const GameObject*, 32> stack;
+    // One stack for every walk of the thread, kept for its room: a wide subtree (a cart and
+    // its riders) would otherwise ask the heap for a growing stack on every walk. A walk begun
+    // from inside f works above the entries of the walk that called it and leaves them be.
+    std::vector<const GameObject*>& stack = detail::subtreeWalkStack();
+    const std::size_t base = stack.size();
+    struct Unwind {
+        std::vector<const GameObject*>& stack;
+        std::size_t base;
+        ~Unwind() { stack.resize(base); }
+    } unwind{stack, base};
     stack.push_back(this);
-    while (!stack.empty()) {
+    while (stack.size() > base) {
         const GameObject* o = stack.back();
         stack.pop_back();
         if (!f(*o)) return;

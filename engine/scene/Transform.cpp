@@ -21,6 +21,7 @@ Transform* Transform::getChild(int index) const {
 void Transform::detachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
+    parent_->gameObject().madeOver();
     parent_ = nullptr;
     touched();
     gameObject().world().hierarchyChanged();
@@ -35,7 +36,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     detachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->gameObject().madeOver();
+    }
     touched();
     gameObject().world().hierarchyChanged();
     if (worldPositionStays) {
@@ -62,6 +66,7 @@ void Transform::setSiblingIndex(int index) {
     std::erase(s, this);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    parent_->gameObject().madeOver();
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }

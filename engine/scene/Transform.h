@@ -91,6 +91,10 @@ public:
         return true;
     }
 
+    // The transform clock at the last change of this transform's own local pose (not its
+    // ancestors'); 0 outside a world, where nothing is tracked.
+    std::uint64_t localPoseStamp() const { return clock_ ? changedAt_ : 0; }
+
 private:
     friend class GameObject;
     friend class World;

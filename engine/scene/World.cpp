@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <exception>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -113,6 +114,7 @@ GameObject& World::newObject(Scene& scene, std::string name, Transform* parent) 
     if (parent) {
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
+        parent->gameObject().madeOver();
         hierarchyChanged();
     }
     tr.touched();
@@ -140,8 +142,10 @@ void World::dropPrefabsOf(const Scene& scene) {
         o->markDead();
     }
     for (auto& o : all)
-        if (goes(o) && o->transform_->parent_ && o->transform_->parent_->gameObject().isAlive())
+        if (goes(o) && o->transform_->parent_ && o->transform_->parent_->gameObject().isAlive()) {
             std::erase(o->transform_->parent_->children_, o->transform_);
+            o->transform_->parent_->gameObject().madeOver();
+        }
     std::erase_if(all, goes);
     hierarchyChanged();
 }
@@ -209,8 +213,9 @@ void World::markDestroyed(GameObject& object) {
     if (object.pendingDestroy_) return;
     bool wasActive = object.activeInHierarchy();
     // Children first lose their callbacks, then the object itself.
-    std::vector<Transform*> kids = object.transform_->children_;
-    for (Transform* k : kids) markDestroyed(k->gameObject());
+    SmallList<Transform*, 16> kids;
+    for (Transform* k : object.transform_->children_) kids.push_back(k);
+    for (std::size_t i = 0; i < kids.size(); ++i) markDestroyed(kids[i]->gameObject());
     for (auto& c : object.components_) {
         if (wasActive && c->onEnableCalled_) {
             c->onEnableCalled_ = false;
@@ -250,6 +255,7 @@ void World::destroy(Component& component) {
     }
     if (auto b = dynamic_cast<Behaviour*>(&component)) stopCoroutines(*b);
     component.markDead();
+    component.owner_->madeOver();
     componentDestroyQueue_.push_back(&component);
     if (!inFrame_ && !building()) sweepDestroyed();
 }
@@ -281,8 +287,9 @@ void World::sweepDestroyed() {
     std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
 
     for (Component* c : components) {
-        auto& list = c->owner_->components_;
-        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        GameObject* owner = c->owner_;
+        std::erase_if(owner->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        owner->madeOver();
     }
     for (GameObject* o : objects) o->transform_->detachFromParent();
     for (Scene* s : {active_.get(), persistent_.get()})
@@ -433,23 +440,37 @@ void World::build(const std::function<void()>& fn) {
     if (!inFrame_) sweepDestroyed();
 }
 
+namespace {
+bool byOrder(const Component* a, const Component* b) {
+    if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+    return a->creationIndex() < b->creationIndex();
+}
+
+// A stable sort by insertion: the lists sorted here are short or nearly in order already,
+// and std::stable_sort would ask the heap for a buffer.
+void insertionSort(std::vector<Component*>::iterator first, std::vector<Component*>::iterator last) {
+    for (auto i = first; i != last; ++i)
+        for (auto j = i; j != first && byOrder(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+}  // namespace
+
 void World::mergeNewComponents() {
     if (newComponents_.empty()) return;
-    auto byOrder = [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->seq_ < b->seq_;
-    };
     auto joined = static_cast<std::ptrdiff_t>(callbackOrder_.size());
     for (Component* c : newComponents_)
         if (c->isAlive()) callbackOrder_.push_back(c);
     newComponents_.clear();
     // Objects join a few at a time into a long list that is still in order (unless an
     // execution order changed): sorting the newcomers and merging them in gives the same
-    // stable order as sorting everything.
+    // stable order as sorting everything. The merge goes through a list kept for its room.
     auto tail = callbackOrder_.begin() + joined;
     if (std::is_sorted(callbackOrder_.begin(), tail, byOrder)) {
-        std::stable_sort(tail, callbackOrder_.end(), byOrder);
-        std::inplace_merge(callbackOrder_.begin(), tail, callbackOrder_.end(), byOrder);
+        insertionSort(tail, callbackOrder_.end());
+        if (joined > 0 && tail != callbackOrder_.end() && byOrder(*tail, *(tail - 1))) {
+            mergeScratch_.clear();
+            std::merge(callbackOrder_.begin(), tail, tail, callbackOrder_.end(), std::back_inserter(mergeScratch_), byOrder);
+            callbackOrder_.swap(mergeScratch_);
+        }
     } else {
         std::stable_sort(callbackOrder_.begin(), callbackOrder_.end(), byOrder);
     }
@@ -466,13 +487,8 @@ void World::runStarts() {
     // keeps waiting.
     if (startQueue_.empty() || !startsDue_) return;
     startsDue_ = false;
-    auto byOrder = [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->seq_ < b->seq_;
-    };
     // Components waiting for their object stay queued, in order, frame after frame.
-    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder))
-        std::stable_sort(startQueue_.begin(), startQueue_.end(), byOrder);
+    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), byOrder)) insertionSort(startQueue_.begin(), startQueue_.end());
     // The queue is swapped with a spare list, so that neither gives its room back.
     std::vector<Component*>& queue = startsRunning_;
     queue.swap(startQueue_);
@@ -601,16 +617,18 @@ void World::applicationPause(bool paused) {
 
 void World::registerInvoke(Behaviour& owner, const std::string& op, float delay, float repeat) {
     if (delay < 0) delay = 0;
-    invokes_.push_back({Ref<Behaviour>(&owner), &owner, op, time_.time + delay, repeat, nextInvokeSeq_++});
+    auto name = invokeNames_.find(op);
+    if (name == invokeNames_.end()) name = invokeNames_.insert(op).first;
+    invokes_.push_back({Ref<Behaviour>(&owner), &owner, &*name, time_.time + delay, repeat, nextInvokeSeq_++});
 }
 
 void World::cancelInvokes(const Behaviour& owner, const std::string* op) {
-    std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.ownerKey == &owner && (!op || e.op == *op); });
+    std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.ownerKey == &owner && (!op || *e.op == *op); });
 }
 
 bool World::hasInvoke(const Behaviour& owner, const std::string* op) const {
     for (auto& e : invokes_)
-        if (e.ownerKey == &owner && e.owner && (!op || e.op == *op)) return true;
+        if (e.ownerKey == &owner && e.owner && (!op || *e.op == *op)) return true;
     return false;
 }
 
@@ -633,8 +651,8 @@ void World::runInvokes() {
         InvokeEntry* e = findSeq(d.seq);
         if (!e) continue;  // cancelled by an earlier call
         Behaviour* owner = e->owner.get();
-        // A call made once gives its name up with its entry.
-        std::string op = e->repeat >= 0 ? e->op : std::move(e->op);
+        // The name outlives the entry, which the call may cancel or move.
+        const std::string& op = *e->op;
         if (e->repeat >= 0) {
             e->due += std::max(e->repeat, 1e-6f);
             if (e->due <= time_.time) e->due = time_.time + std::max(e->repeat, 1e-6f);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -236,7 +237,7 @@ private:
     struct InvokeEntry {
         Ref<Behaviour> owner;
         const Behaviour* ownerKey;
-        std::string op;
+        const std::string* op;  // in invokeNames_
         double due;
         float repeat;  // < 0: once
         std::uint64_t seq;
@@ -311,11 +312,15 @@ private:
     // most components have none, and the frame walks these lists several times.
     std::array<std::vector<Component*>, 4> hookOrder_;
     std::vector<Component*> newComponents_;   // joined to callbackOrder_ at the next frame
+    std::vector<Component*> mergeScratch_;    // the merge's, kept for its room
     bool orderDirty_ = false;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startsRunning_;  // the queue being started, kept for its room
     bool startsDue_ = false;  // the start queue may hold a component that can start now
     std::vector<InvokeEntry> invokes_;
+    // Every name a delayed call was made with: a handful, used over and over, so an entry
+    // points at its name here instead of keeping a copy (the set never moves its strings).
+    std::set<std::string, std::less<>> invokeNames_;
     struct DueInvoke {
         double due;
         std::uint64_t seq;

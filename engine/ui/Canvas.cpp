@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Mathf.h"
 #include "engine/platform/Device.h"
@@ -21,14 +22,6 @@ namespace engine {
 
 namespace {
 
-struct Inherited {
-    float alpha = 1;
-    bool blocksRaycasts = true;
-    bool interactable = true;
-    bool clipped = false;
-    Rect2D clip;
-};
-
 Rect2D intersect(const Rect2D& a, const Rect2D& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
@@ -40,10 +33,42 @@ constexpr float kSmallest = 0.01f;
 
 bool inside(const Rect2D& r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
 
+// Bit for bit: a value that keeps its bits gives the same layout, and one that changes them
+// (even 0 to -0) is worked out again.
 template <class T>
-T* enabledComponent(const GameObject& o) {
-    for (T* c : o.getComponents<T>())
-        if (c->enabled()) return c;
+bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Copies `from` into `to` and tells whether that changed it.
+template <class T>
+bool takeOver(T& to, const T& from) {
+    if (same(to, from)) return false;
+    to = from;
+    return true;
+}
+bool takeOver(std::string& to, const std::string& from) {
+    if (to == from) return false;
+    to = from;
+    return true;
+}
+
+bool sameRect(const Rect2D& a, const Rect2D& b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.width, b.width) && same(a.height, b.height);
+}
+
+// The first enabled component of the list's range.
+// Draw versions are unique across canvases, so that a canvas made where another one was
+// never passes for it.
+std::uint64_t nextDrawVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+template <class T>
+T* firstEnabled(const std::vector<T*>& list, std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t i = begin; i < end; ++i)
+        if (list[i]->enabled()) return list[i];
     return nullptr;
 }
 
@@ -100,9 +125,11 @@ Vector2 Canvas::canvasToScreen(Vector2 p) const {
 
 void Canvas::refreshRect() {
     if (!isRoot()) return;
-    RectTransform* r = getComponent<RectTransform>();
-    if (!r) return;
-    Vector2 sz = size();
+    if (RectTransform* r = getComponent<RectTransform>()) fitRect(*r, size());
+}
+
+void Canvas::fitRect(RectTransform& rect, Vector2 sz) {
+    RectTransform* r = &rect;
     r->anchorMin = r->anchorMax = {0, 0};
     r->pivot = {0.5f, 0.5f};
     r->sizeDelta = sz;
@@ -118,29 +145,142 @@ Rect2D Canvas::Element::screenBounds(const Canvas& canvas) const {
                      toScreen(local.max(), canvas), toScreen({local.xMax(), local.yMin()}, canvas)});
 }
 
-const std::vector<Canvas::Element>& Canvas::layout() {
-    elements_.clear();
-    if (!isRoot()) return elements_;
-    refreshRect();
-    RectTransform* root = getComponent<RectTransform>();
-    if (!root) return elements_;
-
-    // Depth first in sibling order, each element from its parent's laid-out rectangle.
-    auto visit = [&](auto& self, GameObject& o, const Element* parent, Inherited in) -> void {
-        if (!o.isAlive() || !o.activeSelf()) return;
-        RectTransform* rt = o.getComponent<RectTransform>();
-        if (!rt) return;
-        Element e;
-        e.object = &o;
-        e.rect = rt;
-        if (parent) {
-            e.local = rt->rectFor(parent->local.size());
-            e.toCanvas = parent->toCanvas * rt->localMatrix(parent->local);
-        } else {
-            e.local = rt->rectFor({});
-            e.toCanvas = Affine2D::translation(size() * 0.5f);
+bool Canvas::treeHolds() const {
+    for (const Watch& w : watches_) {
+        const GameObject* o = w.object.get();
+        if (!o) {
+            if (w.object.ptrUnchecked() && w.activeSelf) return false;  // destroyed since
+            continue;
         }
-        if (const CanvasGroup* g = enabledComponent<CanvasGroup>(o)) {
+        if (o->activeSelf() != w.activeSelf || o->makeupVersion() != w.makeup) return false;
+    }
+    return true;
+}
+
+void Canvas::makeTree() {
+    nodes_.clear();
+    watches_.clear();
+    groups_.clear();
+    masks_.clear();
+    graphics_.clear();
+    outlines_.clear();
+    GameObject& root = gameObject();
+    watches_.push_back({Ref<GameObject>(&root), root.makeupVersion(), root.activeSelf()});
+    addNode(root, -1);
+}
+
+// Depth first in sibling order, as the elements are laid out and drawn.
+void Canvas::addNode(GameObject& o, int parent) {
+    if (!o.isAlive() || !o.activeSelf()) return;
+    RectTransform* rt = o.getComponent<RectTransform>();
+    if (!rt) return;
+    Node n;
+    n.object = &o;
+    n.rect = rt;
+    n.transform = &o.transform();
+    n.parent = parent;
+    auto index = [](const auto& list) { return static_cast<std::uint32_t>(list.size()); };
+    n.groups = index(groups_);
+    n.masks = index(masks_);
+    n.graphics = index(graphics_);
+    n.outlines = index(outlines_);
+    for (const auto& c : o.components()) {
+        if (!c->isAlive()) continue;
+        if (auto* g = detail::componentAs<CanvasGroup>(*c)) groups_.push_back(g);
+        if (auto* m = detail::componentAs<RectMask2D>(*c)) masks_.push_back(m);
+        if (auto* l = detail::componentAs<Outline>(*c)) outlines_.push_back(l);
+        if (auto* g = detail::componentAs<Graphic>(*c)) {
+            GraphicPart part;
+            part.graphic = g;
+            part.image = detail::componentAs<Image>(*c);
+            if (!part.image) part.text = detail::componentAs<Text>(*c);
+            graphics_.push_back(std::move(part));
+        }
+    }
+    n.groupsEnd = index(groups_);
+    n.masksEnd = index(masks_);
+    n.graphicsEnd = index(graphics_);
+    n.outlinesEnd = index(outlines_);
+    const int self = static_cast<int>(nodes_.size());
+    nodes_.push_back(n);
+    for (Transform* child : o.transform().children()) {
+        GameObject& k = child->gameObject();
+        watches_.push_back({Ref<GameObject>(&k), k.makeupVersion(), k.isAlive() && k.activeSelf()});
+        addNode(k, self);
+    }
+}
+
+// Where the element lies, from its parent's laid-out rectangle (the root fills the canvas).
+void Canvas::place(Node& n, Element& e, const Element* parent) {
+    const RectTransform& rt = *n.rect;
+    if (parent) {
+        e.local = rt.rectFor(parent->local.size());
+        e.toCanvas = parent->toCanvas * rt.localMatrix(parent->local);
+    } else {
+        e.local = rt.rectFor({});
+        e.toCanvas = Affine2D::translation(laidOutScreen_ / laidOutScale_ * 0.5f);
+    }
+    n.anchorMin = rt.anchorMin;
+    n.anchorMax = rt.anchorMax;
+    n.pivot = rt.pivot;
+    n.anchoredPosition = rt.anchoredPosition;
+    n.sizeDelta = rt.sizeDelta;
+    n.poseStamp = n.transform->localPoseStamp();
+}
+
+const std::vector<Canvas::Element>& Canvas::layout() {
+    auto forget = [&] {
+        if (!elements_.empty() || haveTree_) refillAll_ = true;
+        elements_.clear();
+        nodes_.clear();
+        watches_.clear();
+        haveTree_ = false;
+    };
+    if (!isRoot()) {
+        forget();
+        return elements_;
+    }
+    const Vector2 screen = screenSize();
+    const float s = scaleFactor();
+    RectTransform* root = getComponent<RectTransform>();
+    if (!root) {
+        forget();
+        return elements_;
+    }
+    fitRect(*root, screen / s);
+
+    bool all = false;  // every element is placed again
+    if (!haveTree_ || !treeHolds()) {
+        makeTree();
+        haveTree_ = true;
+        all = true;
+    }
+    if (!same(screen, laidOutScreen_) || !same(s, laidOutScale_)) {
+        laidOutScreen_ = screen;
+        laidOutScale_ = s;
+        all = true;
+    }
+    if (all) refillAll_ = true;
+    elements_.resize(nodes_.size());
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        Node& n = nodes_[i];
+        Element& e = elements_[i];
+        const Element* parent = n.parent >= 0 ? &elements_[static_cast<std::size_t>(n.parent)] : nullptr;
+        const RectTransform& rt = *n.rect;
+        const std::uint64_t stamp = n.transform->localPoseStamp();
+        n.moved = all || (parent && nodes_[static_cast<std::size_t>(n.parent)].moved) || stamp == 0 ||
+                  stamp != n.poseStamp || !same(rt.anchorMin, n.anchorMin) || !same(rt.anchorMax, n.anchorMax) ||
+                  !same(rt.pivot, n.pivot) || !same(rt.anchoredPosition, n.anchoredPosition) ||
+                  !same(rt.sizeDelta, n.sizeDelta);
+        if (n.moved) {
+            e.object = n.object;
+            e.rect = n.rect;
+            place(n, e, parent);
+            n.changed = true;
+        }
+
+        Inherited in = parent ? nodes_[static_cast<std::size_t>(n.parent)].below : Inherited{};
+        if (const CanvasGroup* g = firstEnabled(groups_, n.groups, n.groupsEnd)) {
             if (g->ignoreParentGroups) {
                 in.alpha = 1;
                 in.blocksRaycasts = true;
@@ -150,112 +290,93 @@ const std::vector<Canvas::Element>& Canvas::layout() {
             in.blocksRaycasts = in.blocksRaycasts && g->blocksRaycasts;
             in.interactable = in.interactable && g->interactable;
         }
-        e.alpha = in.alpha;
-        e.blocksRaycasts = in.blocksRaycasts;
-        e.interactable = in.interactable;
-        e.clipped = in.clipped;
-        e.clip = in.clip;
-        if (enabledComponent<RectMask2D>(o)) {
+        bool changed = takeOver(e.alpha, in.alpha);
+        changed |= takeOver(e.blocksRaycasts, in.blocksRaycasts);
+        changed |= takeOver(e.interactable, in.interactable);
+        changed |= takeOver(e.clipped, in.clipped);
+        if (!sameRect(e.clip, in.clip)) {
+            e.clip = in.clip;
+            changed = true;
+        }
+        if (changed) n.changed = true;
+        if (firstEnabled(masks_, n.masks, n.masksEnd)) {
             Rect2D own = e.screenBounds(*this);
             in.clip = in.clipped ? intersect(in.clip, own) : own;
             in.clipped = true;
         }
-        elements_.push_back(e);
-        for (Transform* child : o.transform().children()) self(self, child->gameObject(), &e, in);
-    };
-    visit(visit, gameObject(), nullptr, Inherited{});
+        n.below = in;
+    }
     return elements_;
 }
 
 void Canvas::rebuild() {
     layout();
-    fill();
+    noteGraphics();
+    refill();
 }
 
-void Canvas::fill() {
-    drawList_.clear();
-    const float s = scaleFactor();
-    for (const Element& e : elements_) {
-        if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
-        // One quad (or text run) for a part of the element's rectangle.
-        auto place = [&](DrawItem2D& item, const UiRect& r) {
-            Vector2 c = e.toScreen(r.center(), *this);
-            float w = e.toCanvas.scaleX() * std::fabs(r.width) * s;
-            float h = e.toCanvas.scaleY() * std::fabs(r.height) * s;
-            item.rect = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-            item.rotationDegrees = e.toCanvas.rotationRadians() * Mathf::Rad2Deg;
-            if (e.clipped) item.clip = e.clip;
-        };
-        for (const auto& comp : e.object->components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
-            if (!g || !g->isAlive() || !g->enabled()) continue;
-            Color tint = g->tint(), base = g->color();
-            Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * e.alpha};
-            if (color.a <= 0) continue;
-            if (g->greyed()) {
-                // Lightness kept in a narrower band: a greyed label stays light on a greyed
-                // button, which stays clear of the panel under it.
-                const float lightness = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
-                const float grey = std::min(1.0f, 0.3f + 0.55f * lightness);
-                color = {grey, grey, grey, color.a};
-            }
-
-            DrawItem2D item;
-            item.color = color;
-            UiRect r = e.local;
-            if (auto* image = dynamic_cast<Image*>(g)) {
-                item.kind = DrawItem2D::Kind::Quad;
-                item.sprite = image->sprite();
-                const Rect2D& uv = image->uvRect;
-                if (image->type == Image::Type::Sliced) {
-                    fillSliced(*image, r, item, place);
-                    continue;
-                }
-                Rect2D part{0, 0, 1, 1};  // of the image's own uv rectangle
-                if (image->type == Image::Type::Filled) {
-                    float f = image->fillAmount();
-                    if (f <= 0) continue;
-                    bool fromEnd = image->fillOrigin == 1;
-                    if (image->fillMethod == Image::FillMethod::Horizontal) {
-                        if (fromEnd) r.x += r.width * (1 - f);
-                        r.width *= f;
-                        part = {fromEnd ? 1 - f : 0, 0, f, 1};
-                    } else {
-                        // Texture rows run top to bottom, so the bottom part of the picture
-                        // is the end of its v range.
-                        if (fromEnd) r.y += r.height * (1 - f);
-                        r.height *= f;
-                        part = {0, fromEnd ? 0 : 1 - f, 1, f};
+// Brings every graphic's remembered state up to date, marking what changed.
+void Canvas::noteGraphics() {
+    for (Node& n : nodes_) {
+        for (std::uint32_t i = n.graphics; i < n.graphicsEnd; ++i) {
+            GraphicPart& p = graphics_[i];
+            const Graphic& g = *p.graphic;
+            bool changed = takeOver(p.enabled, g.enabled());
+            if (p.enabled) {  // a disabled graphic is drawn from nothing else
+                changed |= takeOver(p.color, g.color());
+                changed |= takeOver(p.tint, g.tint());
+                changed |= takeOver(p.greyed, g.greyed());
+                if (const Image* image = p.image) {
+                    changed |= takeOver(p.sprite, image->sprite());
+                    changed |= takeOver(p.type, static_cast<int>(image->type));
+                    changed |= takeOver(p.fillMethod, static_cast<int>(image->fillMethod));
+                    changed |= takeOver(p.fillOrigin, image->fillOrigin);
+                    if (!sameRect(p.uv, image->uvRect)) {
+                        p.uv = image->uvRect;
+                        changed = true;
                     }
-                }
-                item.uv = {uv.x + part.x * uv.width, uv.y + part.y * uv.height, part.width * uv.width,
-                           part.height * uv.height};
-            } else if (auto* text = dynamic_cast<Text*>(g)) {
-                if (text->text().empty()) continue;
-                item.kind = DrawItem2D::Kind::Text;
-                item.text = text->text();
-                item.font = text->font();
-                item.fontSize = text->fontSize() * e.toCanvas.scaleY() * s;
-                item.align = text->alignment();
-                item.fit = text->bestFit();
-                if (const Outline* o = enabledComponent<Outline>(*e.object)) {
-                    item.outline = true;
-                    item.outlineColor = o->effectColor;
-                    item.outlineColor.a *= color.a;  // fades with the text
-                    item.outlineWidth = std::max(std::fabs(o->effectDistance.x), std::fabs(o->effectDistance.y)) *
-                                        e.toCanvas.scaleY() * s;
+                    changed |= takeOver(p.sliceBorder, image->sliceBorder);
+                    changed |= takeOver(p.sliceSize, image->sliceSize);
+                    changed |= takeOver(p.fillAmount, image->fillAmount());
+                } else if (const Text* text = p.text) {
+                    changed |= takeOver(p.words, text->text());
+                    changed |= takeOver(p.font, text->font());
+                    changed |= takeOver(p.fontSize, text->fontSize());
+                    changed |= takeOver(p.align, static_cast<int>(text->alignment()));
+                    changed |= takeOver(p.fit, text->bestFit());
                 }
             }
-            place(item, r);
-            // Scaled to nothing (a closed popup): a text would still come out a pixel high.
-            if (item.rect.width < kSmallest || item.rect.height < kSmallest) continue;
-            drawList_.items.push_back(std::move(item));
+            if (changed) p.changed = true;
         }
+        const Outline* o = firstEnabled(outlines_, n.outlines, n.outlinesEnd);
+        bool changed = takeOver(n.outlined, o != nullptr);
+        if (o) {
+            changed |= takeOver(n.outlineColor, o->effectColor);
+            changed |= takeOver(n.outlineDistance, o->effectDistance);
+        }
+        if (changed) n.changed = true;
     }
 }
 
+namespace {
+// The next item of `list`, as a new one, keeping the room its texts had.
+DrawItem2D& emit(DrawList2D& list, std::size_t& used) {
+    if (used == list.items.size()) list.items.emplace_back();
+    DrawItem2D& item = list.items[used++];
+    std::string sprite = std::move(item.sprite), text = std::move(item.text), font = std::move(item.font);
+    item = DrawItem2D{};
+    sprite.clear();
+    text.clear();
+    font.clear();
+    item.sprite = std::move(sprite);
+    item.text = std::move(text);
+    item.font = std::move(font);
+    return item;
+}
+
+// A sliced image: up to nine quads, the corners at their drawn size.
 template <class Place>
-void Canvas::fillSliced(const Image& image, const UiRect& r, const DrawItem2D& base, Place& place) {
+void emitSliced(const Image& image, const UiRect& r, Color color, Place& place, DrawList2D& list, std::size_t& used) {
     const Rect2D& uv = image.uvRect;
     const auto& border = image.sliceBorder;
     float left = std::max(0.0f, image.sliceSize[0]), bottom = std::max(0.0f, image.sliceSize[1]);
@@ -283,24 +404,170 @@ void Canvas::fillSliced(const Image& image, const UiRect& r, const DrawItem2D& b
         for (int i = 0; i < 3; ++i) {
             UiRect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             if (cell.width <= 0 || cell.height <= 0) continue;
-            DrawItem2D item = base;
+            DrawItem2D& item = emit(list, used);
+            item.color = color;
+            item.sprite = image.sprite();
             item.uv = {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
             place(item, cell);
-            if (item.rect.width < kSmallest || item.rect.height < kSmallest) continue;
-            drawList_.items.push_back(std::move(item));
+            if (item.rect.width < kSmallest || item.rect.height < kSmallest) --used;
         }
+}
+}  // namespace
+
+void Canvas::emitGraphic(const Element& e, const Node& n, const GraphicPart& part, DrawList2D& list,
+                         std::size_t& used) const {
+    if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) return;
+    const Graphic* g = part.graphic;
+    if (!g->enabled()) return;
+    Color tint = g->tint(), base = g->color();
+    Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * e.alpha};
+    if (color.a <= 0) return;
+    if (g->greyed()) {
+        // Lightness kept in a narrower band: a greyed label stays light on a greyed button,
+        // which stays clear of the panel under it.
+        const float lightness = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+        const float grey = std::min(1.0f, 0.3f + 0.55f * lightness);
+        color = {grey, grey, grey, color.a};
+    }
+
+    // As canvasToScreen does, with the scale and the screen of this layout.
+    const float s = laidOutScale_;
+    const float screenHeight = laidOutScreen_.y;
+    // One quad (or text run) for a part of the element's rectangle.
+    auto place = [&](DrawItem2D& item, const UiRect& r) {
+        const Vector2 p = e.toCanvas.apply(r.center());
+        const Vector2 c{p.x * s, screenHeight - p.y * s};
+        float w = e.toCanvas.scaleX() * std::fabs(r.width) * s;
+        float h = e.toCanvas.scaleY() * std::fabs(r.height) * s;
+        item.rect = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+        item.rotationDegrees = e.toCanvas.rotationRadians() * Mathf::Rad2Deg;
+        if (e.clipped) item.clip = e.clip;
+    };
+
+    UiRect r = e.local;
+    const Image* image = part.image;
+    const Text* text = part.text;
+    if (image && image->type == Image::Type::Sliced) {
+        emitSliced(*image, r, color, place, list, used);
+        return;
+    }
+    if (image && image->type == Image::Type::Filled && image->fillAmount() <= 0) return;
+    if (text && text->text().empty()) return;
+
+    DrawItem2D& item = emit(list, used);
+    item.color = color;
+    if (image) {
+        item.kind = DrawItem2D::Kind::Quad;
+        item.sprite = image->sprite();
+        const Rect2D& uv = image->uvRect;
+        Rect2D cut{0, 0, 1, 1};  // of the image's own uv rectangle
+        if (image->type == Image::Type::Filled) {
+            float f = image->fillAmount();
+            bool fromEnd = image->fillOrigin == 1;
+            if (image->fillMethod == Image::FillMethod::Horizontal) {
+                if (fromEnd) r.x += r.width * (1 - f);
+                r.width *= f;
+                cut = {fromEnd ? 1 - f : 0, 0, f, 1};
+            } else {
+                // Texture rows run top to bottom, so the bottom part of the picture is the
+                // end of its v range.
+                if (fromEnd) r.y += r.height * (1 - f);
+                r.height *= f;
+                cut = {0, fromEnd ? 0 : 1 - f, 1, f};
+            }
+        }
+        item.uv = {uv.x + cut.x * uv.width, uv.y + cut.y * uv.height, cut.width * uv.width, cut.height * uv.height};
+    } else if (text) {
+        item.kind = DrawItem2D::Kind::Text;
+        item.text = text->text();
+        item.font = text->font();
+        item.fontSize = text->fontSize() * e.toCanvas.scaleY() * s;
+        item.align = text->alignment();
+        item.fit = text->bestFit();
+        if (const Outline* o = firstEnabled(outlines_, n.outlines, n.outlinesEnd)) {
+            item.outline = true;
+            item.outlineColor = o->effectColor;
+            item.outlineColor.a *= color.a;  // fades with the text
+            item.outlineWidth =
+                std::max(std::fabs(o->effectDistance.x), std::fabs(o->effectDistance.y)) * e.toCanvas.scaleY() * s;
+        }
+    }
+    place(item, r);
+    // Scaled to nothing (a closed popup): a text would still come out a pixel high.
+    if (item.rect.width < kSmallest || item.rect.height < kSmallest) --used;
+}
+
+void Canvas::fillAll() {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Node& n = nodes_[i];
+        for (std::uint32_t k = n.graphics; k < n.graphicsEnd; ++k) {
+            GraphicPart& part = graphics_[k];
+            part.first = static_cast<std::uint32_t>(used);
+            emitGraphic(elements_[i], n, part, drawList_, used);
+            part.count = static_cast<std::uint32_t>(used) - part.first;
+        }
+    }
+    drawList_.items.resize(used);
+    noteChanged(0, used);
+}
+
+void Canvas::noteChanged(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    if (changedItems_.from >= changedItems_.to) {
+        changedItems_ = {from, to};
+    } else {
+        changedItems_.from = std::min(changedItems_.from, from);
+        changedItems_.to = std::max(changedItems_.to, to);
+    }
+}
+
+Canvas::ItemRange Canvas::takeChangedItems() {
+    ItemRange r = changedItems_;
+    changedItems_ = {};
+    return r;
+}
+
+// The items of what changed, written again in place; everything afresh when the tree or the
+// scale changed, or when a graphic's number of items did.
+void Canvas::refill() {
+    bool any = refillAll_;
+    if (!refillAll_) {
+        for (std::size_t i = 0; i < elements_.size() && !refillAll_; ++i) {
+            const Node& n = nodes_[i];
+            for (std::uint32_t k = n.graphics; k < n.graphicsEnd; ++k) {
+                GraphicPart& part = graphics_[k];
+                if (!n.changed && !part.changed) continue;
+                std::size_t used = 0;
+                emitGraphic(elements_[i], n, part, scratch_, used);
+                if (used != part.count) {
+                    refillAll_ = true;
+                    break;
+                }
+                for (std::size_t j = 0; j < used; ++j) drawList_.items[part.first + j] = scratch_.items[j];
+                noteChanged(part.first, part.first + used);
+                any = any || used > 0;
+            }
+        }
+    }
+    if (refillAll_) fillAll();
+    refillAll_ = false;
+    for (Node& n : nodes_) n.changed = false;
+    for (GraphicPart& p : graphics_) p.changed = false;
+    if (any) drawVersion_ = nextDrawVersion();
 }
 
 GameObject* Canvas::raycast(Vector2 screenPoint) {
     layout();
     Vector2 p = screenToCanvas(screenPoint);
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
-        const Element& e = *it;
+    for (std::size_t i = elements_.size(); i-- > 0;) {
+        const Element& e = elements_[i];
+        const Node& n = nodes_[i];
         if (!e.blocksRaycasts) continue;
         if (e.clipped && !inside(e.clip, screenPoint)) continue;
         bool target = false;
-        for (Graphic* g : e.object->getComponents<Graphic>())
-            if (g->enabled() && g->raycastTarget) target = true;
+        for (std::uint32_t k = n.graphics; k < n.graphicsEnd; ++k)
+            if (const Graphic* g = graphics_[k].graphic; g->enabled() && g->raycastTarget) target = true;
         if (!target || std::fabs(e.toCanvas.determinant()) < 1e-12f) continue;
         if (e.local.contains(e.toCanvas.inverse().apply(p))) return e.object;
     }

@@ -12,8 +12,20 @@
 // sorting order, lowest first (ties: the one enabled first). A canvas below another canvas
 // is part of the outer canvas's tree and draws nothing by itself. A sliced image becomes up
 // to nine quads (see Image).
+//
+// Most frames change nothing on a canvas, or one text or one moving panel, so the canvas
+// keeps what it worked out: the tree of elements with their components (made again when an
+// object of it is activated, deactivated, destroyed, gains or loses a component or a child),
+// each element's placement (worked out again when its RectTransform, its Transform's local
+// pose, its parent's placement or the screen changed) and the draw list (filled again when
+// any placement, canvas group, mask or graphic changed). The result is the same as working
+// everything out afresh each frame.
+#include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/scene/Component.h"
@@ -21,9 +33,16 @@
 
 namespace engine {
 
+class CanvasGroup;
+class CanvasScaler;
 class GameObject;
+class Graphic;
 class Image;
+class Outline;
+class RectMask2D;
 class RectTransform;
+class Text;
+class Transform;
 
 class Canvas : public Component {
 public:
@@ -70,6 +89,14 @@ public:
     // layout() and then the draw list.
     void rebuild();
     const DrawList2D& drawList() const { return drawList_; }
+    // Changes whenever rebuild() gives the draw list new contents.
+    std::uint64_t drawVersion() const { return drawVersion_; }
+    // The items of drawList() that changed since the last call: [from, to), all of them
+    // when the list was filled afresh (its length may then differ too).
+    struct ItemRange {
+        std::size_t from = 0, to = 0;
+    };
+    ItemRange takeChangedItems();
 
     // The element hit at a screen point, searched from the top of the draw order: the first
     // enabled raycast-target graphic whose rectangle (and clipping) contains the point and
@@ -77,12 +104,92 @@ public:
     GameObject* raycast(Vector2 screenPoint);
 
 private:
-    void fill();
-    template <class Place>
-    void fillSliced(const Image& image, const UiRect& r, const DrawItem2D& base, Place& place);
+    // An object the element tree was made from: while it lives, keeps its active flag and
+    // its make-up, the tree holds.
+    struct Watch {
+        Ref<GameObject> object;
+        std::uint64_t makeup = 0;
+        bool activeSelf = false;
+    };
+    // What a graphic was last drawn from.
+    struct GraphicPart {
+        Graphic* graphic = nullptr;
+        Image* image = nullptr;  // or
+        Text* text = nullptr;
+        bool enabled = false;
+        Color color, tint;
+        bool greyed = false;
+        std::string sprite;  // the image's
+        int type = 0, fillMethod = 0, fillOrigin = 0;
+        Rect2D uv;
+        std::array<float, 4> sliceBorder{}, sliceSize{};
+        float fillAmount = 0;
+        std::string words, font;  // the text's
+        float fontSize = 0;
+        int align = 0;
+        bool fit = false;
+        bool changed = true;  // since the draw list was filled
+        // Its items in the draw list.
+        std::uint32_t first = 0, count = 0;
+    };
+    struct Inherited {
+        float alpha = 1;
+        bool blocksRaycasts = true;
+        bool interactable = true;
+        bool clipped = false;
+        Rect2D clip;
+    };
+    // One element of the tree: its components, in component order, as ranges of the lists
+    // below, and what its placement was last worked out from.
+    struct Node {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;
+        Transform* transform = nullptr;
+        int parent = -1;
+        std::uint32_t groups = 0, groupsEnd = 0;
+        std::uint32_t masks = 0, masksEnd = 0;
+        std::uint32_t graphics = 0, graphicsEnd = 0;
+        std::uint32_t outlines = 0, outlinesEnd = 0;
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        std::uint64_t poseStamp = 0;
+        bool moved = false;       // placed again in this layout
+        bool changed = true;      // placed, faded or clipped otherwise since the draw list was filled
+        Inherited below;          // what its children inherit
+        // The outline its texts were last drawn with.
+        bool outlined = false;
+        Color outlineColor;
+        Vector2 outlineDistance;
+    };
+
+    static void fitRect(RectTransform& rect, Vector2 size);
+    bool treeHolds() const;
+    void makeTree();
+    void addNode(GameObject& o, int parent);
+    void place(Node& n, Element& e, const Element* parent);
+    void noteGraphics();
+    void refill();
+    void fillAll();
+    // The items of one graphic, from the `used`-th item of `list` on.
+    void emitGraphic(const Element& e, const Node& n, const GraphicPart& part, DrawList2D& list,
+                     std::size_t& used) const;
+    void noteChanged(std::size_t from, std::size_t to);
 
     std::vector<Element> elements_;
     DrawList2D drawList_;
+    DrawList2D scratch_;  // one graphic's items, filled again
+    std::uint64_t drawVersion_ = 0;
+    ItemRange changedItems_;
+
+    std::vector<Node> nodes_;  // parallel to elements_
+    std::vector<Watch> watches_;
+    std::vector<CanvasGroup*> groups_;
+    std::vector<RectMask2D*> masks_;
+    std::vector<GraphicPart> graphics_;
+    std::vector<Outline*> outlines_;
+    bool haveTree_ = false;
+    bool refillAll_ = true;  // the tree or the scale changed since the draw list was filled
+    Vector2 laidOutScreen_{-1, -1};
+    float laidOutScale_ = -1;
 };
 
 }  // namespace engine

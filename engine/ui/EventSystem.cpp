@@ -107,7 +107,8 @@ void EventSystem::awake() { gameObject().world().registerInstance(*this); }
 GameObject* EventSystem::raycast(Vector2 position) const {
     auto* ui = gameObject().world().system<UiSystem>();
     if (!ui) return nullptr;
-    auto canvases = ui->rootCanvases();
+    std::vector<Canvas*>& canvases = canvasScratch_;
+    ui->rootCanvases(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         if (GameObject* hit = (*it)->raycast(position)) return hit;
     return nullptr;

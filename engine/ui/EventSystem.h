@@ -42,6 +42,7 @@
 
 namespace engine {
 
+class Canvas;
 class GameObject;
 class World;
 
@@ -137,6 +138,7 @@ private:
 
     std::map<int, Pointer> pointers_;
     std::map<int, std::vector<Ref<GameObject>>> hovering_;  // pointers that are up
+    mutable std::vector<Canvas*> canvasScratch_;  // raycast's, kept for its room
     Ref<GameObject> selected_;
     std::vector<Layer> layers_;
     LayerId nextLayer_ = 1;

@@ -16,8 +16,9 @@ bool Selectable::isInteractable() const {
     if (!interactable_) return false;
     for (const Transform* t = &transform(); t; t = t->parent()) {
         bool stop = false;
-        for (const CanvasGroup* g : t->gameObject().getComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        for (const auto& c : t->gameObject().components()) {
+            const CanvasGroup* g = c->isAlive() ? detail::componentAs<CanvasGroup>(*c) : nullptr;
+            if (!g || !g->enabled()) continue;
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) stop = true;
         }
@@ -78,11 +79,12 @@ void Selectable::refreshTint() {
     }
     if (!tintChildren) return;
     Graphic* focus = focusGraphic.get();
-    for (Graphic* child : gameObject().getComponentsInChildren<Graphic>(true))
+    gameObject().forEachComponentInChildren<Graphic>(true, [&](Graphic* child) {
         if (child != g && child != focus) {
             child->setTint(c);
             child->setGreyed(grey);
         }
+    });
 }
 
 bool Selectable::handlesPointer(PointerEventType type) const {

@@ -12,6 +12,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "ride/MeshPiece.h"
@@ -216,20 +217,22 @@ TEST_F(TerrainMeshPieceTest, LongerPiecesMakeTwoTrianglesPerQuadInOrder) {
     EXPECT_EQ(piece.mesh()->triangles, (std::vector<int>{0, 1, 3, 3, 2, 0, 2, 3, 5, 5, 4, 2}));
 }
 
-TEST_F(TerrainMeshPieceTest, EveryBuildGivesAFreshMeshAndAMoveRebuilds) {
+TEST_F(TerrainMeshPieceTest, AMoveRebuildsTheMeshesInPlaceAndTellsTheirUsers) {
     for (Plane plane : {Plane::Front, Plane::Top}) {
         MeshPiece piece(s, vg, plane);
         piece.SetVerticies({0, 0, 0}, 0, {{0, 0, 0}, {10, -1, 0}});
         piece.CreateMesh();
-        std::weak_ptr<engine::Mesh> first = piece.mesh();
-        ASSERT_FALSE(first.expired());
-        EXPECT_EQ(piece.filter()->sharedMesh, first.lock());
+        const std::shared_ptr<engine::Mesh> first = piece.mesh();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(piece.filter()->sharedMesh, first);
+        const unsigned drawn = first->version();
+        const unsigned collided = plane == Plane::Top ? piece.collider()->sharedMesh->version() : 0;
 
         const Vector3 target{50, 7, 0};
         piece.MoveMesh(target);
-        EXPECT_TRUE(first.expired()) << "the old mesh is released";
-        ASSERT_TRUE(piece.mesh());
+        EXPECT_EQ(piece.mesh(), first) << "the mesh is filled again, not replaced";
         EXPECT_EQ(piece.filter()->sharedMesh, piece.mesh());
+        EXPECT_NE(piece.mesh()->version(), drawn) << "the renderer must see the change";
         // The front face moves by its first top point, the top band by its first near point;
         // both are the start of the ground line.
         const std::size_t anchor = plane == Plane::Top ? 0 : 1;
@@ -237,8 +240,9 @@ TEST_F(TerrainMeshPieceTest, EveryBuildGivesAFreshMeshAndAMoveRebuilds) {
         EXPECT_TRUE(near(piece.mesh()->vertices[anchor], target));
         EXPECT_EQ(piece.mesh()->vertices, piece.RotatedPlaneVerticies);
         if (plane == Plane::Top) {
-            EXPECT_TRUE(piece.collider()->sharedMesh);
+            ASSERT_TRUE(piece.collider()->sharedMesh);
             EXPECT_EQ(piece.collider()->sharedMesh->vertices, piece.RotatedPlaneVerticies);
+            EXPECT_NE(piece.collider()->sharedMesh->version(), collided) << "the collider must see the change";
         }
     }
 }
@@ -447,7 +451,9 @@ TEST(TerrainManager, ReleasingEverythingRemovesTheContainerAndTheNextExtensionSt
 
     tm->Cleanup(45);
     EXPECT_EQ(tm->Pool.Count(), 2u);
-    EXPECT_FALSE(firstObject);
+    // A released piece waits switched off, out of every search, to be laid again.
+    ASSERT_TRUE(firstObject);
+    EXPECT_FALSE(firstObject->activeInHierarchy());
     EXPECT_TRUE(lastObject);
     EXPECT_TRUE(tm->TerrainObject);
 
@@ -464,6 +470,38 @@ TEST(TerrainManager, ReleasingEverythingRemovesTheContainerAndTheNextExtensionSt
     ASSERT_TRUE(tm->TerrainObject);
     EXPECT_EQ(tm->TerrainObject->transform().parent(), &displayer.transform());
     EXPECT_EQ(world.find("Terrain Manager"), tm->TerrainObject.get());
+}
+
+// Ground is laid ahead and released behind all ride long; the released pieces are laid again
+// and must stand, and collide, where the new ground is.
+TEST(TerrainManager, ReleasedPiecesAreLaidAgainWhereTheNewGroundIs) {
+    engine::World world;
+    engine::Physics& physics = engine::Physics::of(world);
+    engine::Random random(1);
+    Settings s = planes();
+    s.OriginalStartPoint = {0, 0, 0};
+    auto tm = TerrainManager::Create(s, random);
+    ASSERT_TRUE(tm);
+    std::size_t objects = 0;
+    for (int round = 0; round < 12; ++round) {
+        const float end = 65 + 40.0f * static_cast<float>(round);
+        tm->Generate(end);
+        tm->Cleanup(end - 60);
+        world.frame(1.0f / 60);
+        if (round == 3) objects = world.liveObjectCount();
+        if (round > 3) {
+            EXPECT_EQ(world.liveObjectCount(), objects) << "round " << round;
+        }
+        physics.syncTransforms();
+        // On the ground just laid: the top band, at the height of the ground line.
+        const Vector3 ahead = tm->AllFrontTopVerticies[tm->AllFrontTopVerticies.size() - 3];
+        auto hit = physics.raycast({ahead.x, ahead.y + 10, 1.5f}, {0, -1, 0});
+        ASSERT_TRUE(hit) << "round " << round;
+        EXPECT_NEAR(hit->point.y, ahead.y, 1e-3f);
+        // Nothing is left where ground was released.
+        const float behind = end - 70;
+        EXPECT_FALSE(physics.raycast({behind, 1000, 1.5f}, {0, -1, 0})) << "round " << round;
+    }
 }
 
 TEST(TerrainManager, RemovingTheTerrainObjectForgetsAllGround) {

@@ -115,6 +115,18 @@ TEST_F(PhysicsTest, NewMeshOnTheSameColliderReplacesTheShape) {
     EXPECT_FALSE(physics.raycast({0.5f, 10, 0}, Vector3::down()));
 }
 
+TEST_F(PhysicsTest, AMeshEditedInPlaceMovesTheShapeOnceItsBoundsAreRecalculated) {
+    auto& go = ground("piece", stripMesh(10, 1, 4, 0, -5));
+    Mesh& mesh = *go.getComponent<MeshCollider>()->sharedMesh;
+    ASSERT_TRUE(physics.raycast({0.5f, 10, 0}, Vector3::down()));
+    for (auto& v : mesh.vertices) v.y += 3;
+    mesh.recalculateBounds();
+    physics.syncTransforms();
+    auto hit = physics.raycast({0.5f, 10, 0}, Vector3::down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 7, 1e-4f);
+}
+
 TEST_F(PhysicsTest, BadMeshDataIsLoggedAndLeftOut) {
     auto mesh = stripMesh(4, 1, 2, 0, -2);
     mesh->triangles.push_back(0);

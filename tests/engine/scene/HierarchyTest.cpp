@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/render/Matrix4x4.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -89,12 +91,39 @@ TEST(Hierarchy, ComponentQueriesOnSelfChildrenAndParents) {
     auto& r = leaf.addComponent<Recorder>("leaf");
     auto& r2 = mid.addComponent<Recorder>("mid");
     EXPECT_EQ(root.getComponentInChildren<Recorder>(), &r2);
-    EXPECT_EQ(root.getComponentsInChildren<Recorder>().size(), 2u);
+    // Depth first: the leaf under mid comes before mid's later sibling.
+    auto& aunt = world.createObject("aunt", &root.transform());
+    auto& r3 = aunt.addComponent<Recorder>("aunt");
+    EXPECT_EQ(root.getComponentsInChildren<Recorder>(), (std::vector<Recorder*>{&r2, &r, &r3}));
     EXPECT_EQ(leaf.getComponentInParent<Recorder>(), &r);
-    EXPECT_EQ(leaf.getComponentsInParent<Recorder>().size(), 2u);
+    EXPECT_EQ(leaf.getComponentsInParent<Recorder>(), (std::vector<Recorder*>{&r, &r2}));
+    aunt.setActive(false);
     mid.setActive(false);
     EXPECT_EQ(root.getComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(root.getComponentInChildren<Recorder>(true), &r2);
+}
+
+TEST(Hierarchy, AWalkBegunInsideAWalkLeavesTheOuterWalkWhole) {
+    // Wider than any stack kept in place, and walked again from inside its own walk.
+    World world;
+    auto& root = world.createObject("root");
+    std::vector<Recorder*> made;
+    for (int i = 0; i < 40; ++i) {
+        auto& kid = world.createObject("kid" + std::to_string(i), &root.transform());
+        made.push_back(&kid.addComponent<Recorder>(std::to_string(i)));
+        auto& grandkid = world.createObject("grandkid", &kid.transform());
+        made.push_back(&grandkid.addComponent<Recorder>(std::to_string(i) + "/g"));
+    }
+    std::vector<Recorder*> outer;
+    std::size_t innerSizes = 0;
+    root.forEachComponentInChildren<Recorder>(false, [&](Recorder* r) {
+        outer.push_back(r);
+        innerSizes += root.getComponentsInChildren<Recorder>().size();
+        // An early stop inside leaves the outer walk's entries too.
+        EXPECT_NE(root.getComponentInChildren<Recorder>(), nullptr);
+    });
+    EXPECT_EQ(outer, made);
+    EXPECT_EQ(innerSizes, made.size() * made.size());
 }
 
 TEST(Hierarchy, CloneKeepsNamesRemapsInnerReferencesAndAwakesAfterWiring) {
