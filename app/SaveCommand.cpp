@@ -49,7 +49,15 @@ int show() {
             std::fprintf(stderr, "kipu: a start would load %s\n", source.c_str());
     }
     SGamePackageSaveNew* record = SGamePackageSaveNew::GetInstance();
+    // A start brings back the counters of quests that span several rides only, so the engine
+    // holds the others at 0: the file's own counters are what the last ride left.
+    const auto filed = record->questProgress;
     record->pre_save();
+    for (std::size_t i = 0; i < filed.size() && i < record->questProgress.size(); ++i) {
+        if (filed[i].questProgressKeys.empty()) continue;  // a legacy slot: its values came in as a map
+        record->questProgress[i].questProgressKeys = filed[i].questProgressKeys;
+        record->questProgress[i].questProgressValues = filed[i].questProgressValues;
+    }
     auto file = nlohmann::ordered_json::parse(engine::json::write(*record));
     nlohmann::ordered_json out;
     for (auto& [key, value] : file.items()) {

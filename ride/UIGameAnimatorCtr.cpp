@@ -23,6 +23,7 @@
 #include "services/SScenesManager.h"
 #include "services/UIKit.h"
 #include "services/SSoundManager.h"
+#include "services/Take_Screenshot.h"
 
 namespace {
 constexpr const char* kPauseName = "HUD_Pause";
@@ -55,6 +56,7 @@ UIGameAnimatorCtr::UIGameAnimatorCtr() {
     expose("EndGame", &UIGameAnimatorCtr::EndGame);
     expose("ContinuePopup", &UIGameAnimatorCtr::ContinuePopup);
     expose("takeScreenShoot", &UIGameAnimatorCtr::takeScreenShoot);
+    expose("takePhoto", &UIGameAnimatorCtr::takePhoto);
     expose("RestartFromPause", &UIGameAnimatorCtr::RestartFromPause);
     expose("MenuFromPause", &UIGameAnimatorCtr::MenuFromPause);
     expose("PlayAgain", &UIGameAnimatorCtr::PlayAgain);
@@ -306,6 +308,11 @@ void UIGameAnimatorCtr::leaveRun(int scene) {
     if (BulletTime* slow = bulletTime.get()) slow->pauseGame(false);
     SSoundManager::GetInstance()->resumeMusic();
     SScenesManager::GetInstance()->PushScene(static_cast<SceneNames>(scene));
+}
+
+void UIGameAnimatorCtr::takePhoto() {
+    SSoundManager::GetInstance()->playSoundFX(TS_CLICK);
+    Take_Screenshot::GetInstance()->takePhoto();
 }
 
 void UIGameAnimatorCtr::RestartFromPause() { leaveRun(SN_LOADING); }

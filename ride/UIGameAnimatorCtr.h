@@ -70,6 +70,9 @@ public:
     void EndGame();
     void ContinuePopup();
     void takeScreenShoot() {}
+    // The pause screen's camera: a photo of the ride under it, as F12 takes one (with its
+    // short confirmation).
+    void takePhoto();
     // From the pause screen: the run ends here (its nuts and metres are banked, finished
     // quests paid) and a new run starts, or the main menu opens.
     void RestartFromPause();

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
+#include "scenes/HintCard.h"
 #include "scenes/LayoutParts.h"
 #include "scenes/SceneRegistry.h"
 #include "services/UIKit.h"
@@ -67,6 +68,7 @@ void wireViewer(engine::GameObject& root, CardManager& viewer) {
 void buildChestMarketScene(engine::World& world) {
     engine::GameObject* root = loadScreenLayout(world, kLayout, "ChestMarket");
     if (!root) return;
+    buildHintCard(world, "ChestMarket");
     const LayoutParts at(*root, "ChestMarket");
     UIChestCtrl* controller = nullptr;
     UIDailyChestCtrl* dailyController = nullptr;

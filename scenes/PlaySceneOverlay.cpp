@@ -33,6 +33,7 @@
 #include "ride/UIWarningAlien.h"
 #include "ride/comboTextBehaviour.h"
 #include "ride/recollectNuts.h"
+#include "scenes/HintCard.h"
 #include "scenes/PlaySceneParts.h"
 #include "screens/ScreenKeyLogic.h"
 #include "services/UIKit.h"
@@ -120,13 +121,7 @@ void wireScreens(const Parts& p, UIGameAnimatorCtr& screens) {
 }
 
 void wireTutorial(const Parts& p) {
-    auto* card = p.add<UITutorial>("Tutorial/TutorialCard");
-    if (!card) return;
-    card->UpperText = p.get<engine::Text>("Tutorial/TutorialCard/UpperText");
-    card->BottomText = p.get<engine::Text>("Tutorial/TutorialCard/BottomText");
-    card->MiddleImage = p.get<engine::Image>("Tutorial/TutorialCard/Picture");
-    card->shadow = p.object("Tutorial/TutorialShadow");
-    card->tutorialElement = p.get<engine::RectTransform>("Tutorial/TutorialCard");
+    if (GameObject* node = p.object("Tutorial")) wireHintCard(*node, "PlayScene");
 }
 
 // The key-found interlude: hidden until the cart catches a key; its animation runs on real

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "progress/Translation.h"
 #include "progress/WorkshopData.h"
+#include "scenes/HintCard.h"
 #include "scenes/LayoutParts.h"
 #include "scenes/SceneRegistry.h"
 #include "screens/UICarSelected.h"
@@ -198,6 +199,7 @@ void wireGarage(engine::GameObject& root, UIGarage& g) {
 void buildWorkShopScene(engine::World& world) {
     engine::GameObject* root = loadScreenLayout(world, kLayout, "WorkShop");
     if (!root) return;
+    buildHintCard(world, "WorkShop");
     const LayoutParts at(*root, "WorkShop");
     const GarageValues values = loadGarage(world);
     UIWorkshopVariables* controller = nullptr;

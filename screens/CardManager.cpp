@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "progress/Translation.h"
 #include "services/SSoundManager.h"
+#include "services/UIKit.h"
 
 CardManager::CardManager() {
     expose("TapOverCar", &CardManager::TapOverCar);
@@ -20,7 +21,15 @@ CardManager::CardManager() {
 
 void CardManager::onEnable() {
     currentCardIndex = 0;
+    // Escape passes on to the screen beneath, which keeps the player here until the cards
+    // are taken.
+    focusLayer_ = UIKit::openPopup(gameObject(), nullptr, CardButton ? &CardButton->gameObject() : nullptr);
     if (!cardsData.empty()) ShowNextCar();
+}
+
+void CardManager::onDisable() {
+    if (focusLayer_) UIKit::closePopup(focusLayer_);
+    focusLayer_ = 0;
 }
 
 bool CardManager::faceShown() const { return Face && Face->activeSelf(); }

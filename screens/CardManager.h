@@ -6,6 +6,7 @@
 // one the viewer closes. The viewer starts when its object is enabled.
 //
 // The turn over is a rotation about the vertical axis, drawn on the flat card as its width.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
     CardManager();
 
     void onEnable() override;
+    void onDisable() override;
 
     void ShowNextCar();
     void FlipPosition();
@@ -68,4 +70,7 @@ private:
     void turnTo(float angle, float duration, float delay, void (CardManager::*then)());
     void setAngle(float angle);
     float angle_ = 0;
+    // While cards are dealt the arrows stay on the card: the chests behind the veil are out
+    // of reach until the last card is taken.
+    std::uint64_t focusLayer_ = 0;
 };

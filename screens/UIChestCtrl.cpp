@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
@@ -28,6 +29,22 @@ using widgets::setText;
 using widgets::show;
 
 namespace {
+
+// Whether the keyboard focus is on `part` or inside it.
+bool holdsFocus(const engine::Ref<engine::GameObject>& part) {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::GameObject* focused = events ? events->selected() : nullptr;
+    const engine::GameObject* p = part.get();
+    return focused && p && focused->transform().isChildOf(p->transform());
+}
+
+// The focus was on a part that has just been hidden: it goes on to what the player presses
+// next, so that the arrows start from there and not from nowhere.
+void passFocus(bool had, engine::GameObject* next) {
+    if (!had || !next) return;
+    if (auto* events = engine::EventSystem::current()) events->setSelected(next);
+}
+
 SGamePackageSaveNew& record() { return *SGamePackageSaveNew::GetInstance(); }
 void play(TypeSound s) { SSoundManager::GetInstance()->playSoundFX(s); }
 engine::TweenSystem& tweens() { return engine::TweenSystem::of(engine::World::current()); }
@@ -173,12 +190,19 @@ void UIChestCtrl::UseKeyWithChest(int chestIndex) {
     const ChestData::Chest& chest = data->chest[static_cast<std::size_t>(chestIndex)];
     setReadyTime(SGamePackageSaveNew::now().addHours(chest.hoursToOpen));
     ChestCard& c = chests[static_cast<std::size_t>(chestIndex)];
+    const bool focused = holdsFocus(c.keyButton);
     show(c.keyButton, false);
     show(c.OpenButton, true);
     show(c.Clock, true);
     setText(c.NutsButtonText, engine::formatInt(priceNow()));
     waitingOpen = false;
     startTimer();
+    {
+        engine::Button* video = c.VideoButton.get();
+        engine::Button* nuts = c.NutsButton.get();
+        engine::Button* next = video && video->gameObject().activeInHierarchy() && video->interactable() ? video : nuts;
+        passFocus(focused, next ? &next->gameObject() : nullptr);
+    }
     SSaveLoad::save();
     ++ShopTally::of().chestsStarted;
     play(TS_OPEN_BUTTON);
@@ -266,11 +290,14 @@ void UIChestCtrl::UpdateChestTime() {
     if (auto* b = c.VideoButton.get()) b->setInteractable(ads && ads->IsVideoRewardLoaded());
 
     if (remaining.wholeSeconds() <= 0) {
+        const bool focused = holdsFocus(c.OpenButton) || holdsFocus(c.keyButton);
         show(c.keyButton, false);
         show(c.OpenButton, false);
         show(c.TimeObject, false);
         show(c.Clock, false);
         waitingOpen = true;
+        // The ready chest is what the player opens next.
+        passFocus(focused, c.chestImage ? &c.chestImage->gameObject() : nullptr);
         show(c.particlesObject, true);
         ShakeChest();
         stopTimer();

@@ -251,8 +251,12 @@ void SSoundManager::lateUpdate() {
     else if (CrossDirection == 1) fadeTowardsMenu(step);
 }
 
+// A fade starts a player that is silent, not one the pause holds: the pause's resume carries
+// it on from where it stood (the fade still moves its volume meanwhile).
+static bool silent(const engine::AudioSource& player) { return !player.isPlaying() && !player.isPaused(); }
+
 void SSoundManager::fadeTowardsGame(float step) {
-    if (!m_SourceMusic->isPlaying()) m_SourceMusic->play();
+    if (silent(*m_SourceMusic)) m_SourceMusic->play();
     float menu = m_SourceMenu->volume() - step;
     if (menu < 0) {
         m_SourceMenu->stop();
@@ -266,7 +270,7 @@ void SSoundManager::fadeTowardsGame(float step) {
 }
 
 void SSoundManager::fadeTowardsMenu(float step) {
-    if (!m_SourceMenu->isPlaying()) m_SourceMenu->play();
+    if (silent(*m_SourceMenu)) m_SourceMenu->play();
     const float menu = std::min(targetVolumen, m_SourceMenu->volume() + step);
     float music = m_SourceMusic->volume() - step;
     if (music < 0) {

@@ -193,6 +193,7 @@ void InputSystem::processFrame(const std::vector<InputEvent>& events) {
         r.touch.deltaPosition = r.touch.phase == TouchPhase::Began ? Vector2::zero() : r.touch.position - r.previous;
         touches_.push_back(r.touch);
     }
+    listUnclaimed();
     for (auto& [name, b] : buttons_) {
         bool keysHeld = false, keysPressed = false, keysReleased = false;
         for (KeyCode k : b.keys) {
@@ -213,7 +214,25 @@ Touch InputSystem::touch(int index) const {
             log::warning("Input: no touch {} (there are {})", index, touchCount());
         return Touch{};
     }
-    return touches_[static_cast<std::size_t>(index)];
+    return unclaimed_[static_cast<std::size_t>(index)];
+}
+
+void InputSystem::listUnclaimed() {
+    unclaimed_.clear();
+    for (const TouchRecord& r : records_)
+        if (!r.claimed) unclaimed_.push_back(r.touch);
+}
+
+void InputSystem::claimTouch(int fingerId) {
+    bool changed = false;
+    for (TouchRecord& r : records_)
+        if (r.touch.fingerId == fingerId && !r.claimed) changed = r.claimed = true;
+    if (changed) listUnclaimed();
+}
+
+bool InputSystem::isClaimed(int fingerId) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [fingerId](const TouchRecord& r) { return r.claimed && r.touch.fingerId == fingerId; });
 }
 
 bool InputSystem::anyKey() const {

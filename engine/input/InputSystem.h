@@ -15,6 +15,9 @@
 // - A press of the left mouse button becomes a touch with finger id 0 when no real touch is
 //   down, and follows the mouse until the button is released. Back-ends that also report
 //   touches as mouse events leave those out.
+// - A touch that something took for itself (the UI, when it lands on a button) is claimed:
+//   from then until it ends, touchCount() and touch(i) leave it out, so that the game behind
+//   the UI (the ride) does not read it too. touches() still gives every touch.
 //
 // The same events always give the same state: a run is a function of its seed and its input.
 #include <array>
@@ -52,11 +55,16 @@ public:
     void processFrame(const std::vector<InputEvent>& events);
 
     // --- touches ---
-    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // The touches nothing has claimed.
+    int touchCount() const { return static_cast<int>(unclaimed_.size()); }
+    // Every touch of the frame, claimed or not.
     const std::vector<Touch>& touches() const { return touches_; }
-    // In the order the touches began; an index out of range gives a Canceled touch with
-    // finger id -1 (and one warning).
+    // In the order the touches began, claimed ones left out; an index out of range gives a
+    // Canceled touch with finger id -1 (and one warning).
     Touch touch(int index) const;
+    // Claims the live touch of that finger for the rest of its life (nothing when there is none).
+    void claimTouch(int fingerId);
+    bool isClaimed(int fingerId) const;
 
     // --- keys and buttons ---
     bool key(KeyCode key) const { return at(keyHeld_, key); }
@@ -89,6 +97,7 @@ private:
         Touch touch;
         Vector2 previous;
         bool fromMouse = false;
+        bool claimed = false;
         bool endPending = false;  // ended in the frame it began
         TouchPhase pendingPhase = TouchPhase::Ended;
     };
@@ -118,6 +127,8 @@ private:
 
     std::vector<TouchRecord> records_;
     std::vector<Touch> touches_;
+    std::vector<Touch> unclaimed_;
+    void listUnclaimed();
     bool hasLastTap_ = false;
     float lastTapTime_ = 0;
     Vector2 lastTapPosition_;

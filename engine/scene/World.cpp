@@ -729,11 +729,26 @@ void World::loadScene(const std::string& name) {
         log::error("scene '{}' does not exist", name);
         return;
     }
-    if (inFrame_ || building()) {
+    if (inFrame_ || building() || loadHolds_ > 0) {
         pendingLoad_ = name;
         return;
     }
     performSceneLoad(name);
+}
+
+World::SceneLoadHold::SceneLoadHold(World& world) : world_(world) { ++world_.loadHolds_; }
+
+World::SceneLoadHold::~SceneLoadHold() {
+    if (--world_.loadHolds_ > 0 || world_.inFrame_ || world_.building() || !world_.pendingLoad_) return;
+    std::string name = *world_.pendingLoad_;
+    world_.pendingLoad_.reset();
+    try {
+        world_.performSceneLoad(name);
+    } catch (const std::exception& e) {
+        log::error("loading scene '{}' failed: {}", name, e.what());
+    } catch (...) {
+        log::error("loading scene '{}' failed", name);
+    }
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name) {

@@ -140,8 +140,22 @@ public:
     using SceneBuilder = std::function<void(World&)>;
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
-    // Replaces the active scene; inside a frame it happens at the end of the frame.
+    // Replaces the active scene; inside a frame it happens at the end of the frame, under a
+    // SceneLoadHold when the hold ends.
     void loadScene(const std::string& name);
+    // While one is alive, a scene load asked for waits until the outermost hold ends (or the
+    // frame, inside one): the handler that asked for it, and the objects running it, are not
+    // destroyed under it (a button's click delivered outside a frame).
+    class SceneLoadHold {
+    public:
+        explicit SceneLoadHold(World& world);
+        ~SceneLoadHold();
+        SceneLoadHold(const SceneLoadHold&) = delete;
+        SceneLoadHold& operator=(const SceneLoadHold&) = delete;
+
+    private:
+        World& world_;
+    };
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
@@ -322,6 +336,7 @@ private:
 
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
     std::optional<std::string> pendingLoad_;
+    int loadHolds_ = 0;
     std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
 
     std::array<std::string, kLayerCount> layers_;

@@ -325,6 +325,7 @@ void Canvas::noteGraphics() {
             if (p.enabled) {  // a disabled graphic is drawn from nothing else
                 changed |= takeOver(p.color, g.color());
                 changed |= takeOver(p.tint, g.tint());
+                changed |= takeOver(p.greyed, g.greyed());
                 if (const Image* image = p.image) {
                     changed |= takeOver(p.sprite, image->sprite());
                     changed |= takeOver(p.type, static_cast<int>(image->type));
@@ -421,6 +422,13 @@ void Canvas::emitGraphic(const Element& e, const Node& n, const GraphicPart& par
     Color tint = g->tint(), base = g->color();
     Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * e.alpha};
     if (color.a <= 0) return;
+    if (g->greyed()) {
+        // Lightness kept in a narrower band: a greyed label stays light on a greyed button,
+        // which stays clear of the panel under it.
+        const float lightness = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+        const float grey = std::min(1.0f, 0.3f + 0.55f * lightness);
+        color = {grey, grey, grey, color.a};
+    }
 
     // As canvasToScreen does, with the scale and the screen of this layout.
     const float s = laidOutScale_;

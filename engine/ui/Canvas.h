@@ -118,6 +118,7 @@ private:
         Text* text = nullptr;
         bool enabled = false;
         Color color, tint;
+        bool greyed = false;
         std::string sprite;  // the image's
         int type = 0, fillMethod = 0, fillOrigin = 0;
         Rect2D uv;

@@ -139,10 +139,44 @@ bool EventSystem::isPointerDown(int id) const {
     return it != pointers_.end() && it->second.down;
 }
 
+bool EventSystem::isPointerTaken(int id) const {
+    auto it = pointers_.find(id);
+    return it != pointers_.end() && it->second.down && (it->second.press || it->second.drag);
+}
+
+void EventSystem::pointerHover(int id, Vector2 position) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
+    if (isPointerDown(id)) return;
+    Pointer p;
+    p.position = position;
+    p.hovered = std::move(hovering_[id]);
+    PointerEvent e = eventFor(id, p, {});
+    updateHover(p, raycast(position), e);
+    hovering_[id] = std::move(p.hovered);
+}
+
+void EventSystem::pointerHoverEnd(int id) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
+    auto it = hovering_.find(id);
+    if (it == hovering_.end()) return;
+    auto left = std::move(it->second);
+    hovering_.erase(it);
+    PointerEvent e;
+    e.pointerId = id;
+    for (auto& r : left)
+        if (GameObject* o = r.get()) execute(o, PointerEventType::PointerExit, e);
+}
+
 void EventSystem::pointerDown(int id, Vector2 position) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     if (isPointerDown(id)) pointerCancel(id);  // a lost up: the old press ends first
     Pointer& p = pointers_[id];
     p = Pointer{};
+    // What the pointer hovered is already entered: the press carries on from there.
+    if (auto h = hovering_.find(id); h != hovering_.end()) {
+        p.hovered = std::move(h->second);
+        hovering_.erase(h);
+    }
     p.down = true;
     p.position = p.pressPosition = position;
     Ref<GameObject> hit(raycast(position));
@@ -171,6 +205,7 @@ void EventSystem::pointerDown(int id, Vector2 position) {
 }
 
 void EventSystem::pointerMove(int id, Vector2 position) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     auto it = pointers_.find(id);
     if (it == pointers_.end() || !it->second.down) return;  // only pressed pointers are followed
     Vector2 delta = position - it->second.position;
@@ -211,6 +246,7 @@ void EventSystem::pointerCancel(int id) {
 }
 
 void EventSystem::release(int id, Vector2 position, bool cancelled) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     auto it = pointers_.find(id);
     if (it == pointers_.end() || !it->second.down) return;
     // Taken out first, so a handler that presses again starts a fresh pointer.
@@ -291,6 +327,7 @@ bool EventSystem::selectDefault() {
 }
 
 bool EventSystem::move(MoveDirection direction) {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     GameObject* current = selected();
     Selectable* cs = current ? current->getComponent<Selectable>() : nullptr;
     GameObject* scope = focusRoot();
@@ -368,6 +405,7 @@ void EventSystem::removeLayer(LayerId id) {
 }
 
 bool EventSystem::back() {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     std::erase_if(layers_, [](const Layer& l) { return !l.root; });
     for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
         if (!live(*it) || !it->onBack) continue;
@@ -390,6 +428,7 @@ GameObject* EventSystem::focusRoot() const {
 bool EventSystem::hasLayers() const { return topLayer(false) != nullptr; }
 
 bool EventSystem::submit() {
+    World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     GameObject* current = selected();
     if (!current || !current->activeInHierarchy()) return false;
     for (Selectable* s : current->getComponents<Selectable>()) {

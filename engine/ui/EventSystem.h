@@ -13,7 +13,10 @@
 //   another object than the pressed one releases the press (PointerUp), so no click follows;
 // - up sends PointerUp to the pressed object, PointerClick when the pointer is released over
 //   the same click handler that it pressed, then EndDrag if it was dragging;
-// - enter and exit follow the objects under the pointer while it is down.
+// - enter and exit follow the objects under the pointer while it is down, and under a mouse
+//   that hovers (pointerHover: a pointer that is up; its press takes over what it hovers).
+// A scene load that a handler asks for waits until the event is delivered (World::SceneLoadHold),
+// so the handlers still running are not destroyed under it.
 // Focus navigation (gamepad, remote): selected(), move(direction) picks the nearest
 // interactable selectable in that direction by screen rectangle, submit() works the selected
 // one (a button clicks). Widgets drawn at no size (a closed popup scaled to zero) are never
@@ -61,6 +64,14 @@ public:
     // The pointer is gone (a cancelled touch): the press ends without a click.
     void pointerCancel(int id);
     bool isPointerDown(int id) const;
+    // Whether the press of a pointer that is down went to a widget (a click, press or drag
+    // handler): what the UI took is not for the game behind it.
+    bool isPointerTaken(int id) const;
+    // A pointer that is up moved to `position` (a mouse over the window): the widgets under
+    // it get enter and exit, so that they can show that they are under it. Ignored while the
+    // pointer is down. pointerHoverEnd: it left (exits for everything it was over).
+    void pointerHover(int id, Vector2 position);
+    void pointerHoverEnd(int id);
 
     // The top-most raycast target under a screen point, over every canvas.
     GameObject* raycast(Vector2 position) const;
@@ -126,6 +137,7 @@ private:
     void release(int id, Vector2 position, bool cancelled);
 
     std::map<int, Pointer> pointers_;
+    std::map<int, std::vector<Ref<GameObject>>> hovering_;  // pointers that are up
     mutable std::vector<Canvas*> canvasScratch_;  // raycast's, kept for its room
     Ref<GameObject> selected_;
     std::vector<Layer> layers_;

@@ -629,6 +629,7 @@ private:
             colors.selectedColor = g.color("selected", colors.selectedColor);
             colors.disabledColor = g.color("disabled", colors.disabledColor);
             colors.colorMultiplier = g.number("multiplier", colors.colorMultiplier);
+            colors.greyWhenDisabled = g.boolean("greyDisabled", colors.greyWhenDisabled);
             g.done();
         }
         if (f.has("targetGraphic")) {

@@ -35,7 +35,8 @@
 //     "children": [ nodes ] }
 // SELECTABLE: "interactable": true, "targetGraphic": PATH, "transition": "colorTint" | "none",
 //   "navigation": "automatic" | "none", "colors": { "normal", "highlighted", "pressed",
-//   "selected", "disabled": colours, "multiplier": 1 }.
+//   "selected", "disabled": colours, "multiplier": 1, "greyDisabled": false } (greyDisabled:
+//   disabled, its graphics are drawn grey).
 // LISTENERS: [ { "target": PATH, "operation": "name", "argument": value, "enabled": true } ], the
 //   persistent listeners, delivered by sendMessage; "argument" (a number, bool or string) is
 //   optional.

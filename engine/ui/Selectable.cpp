@@ -47,9 +47,13 @@ void Selectable::onEnable() {
 
 void Selectable::onDisable() {
     pointerDown_ = pointerInside_ = false;
-    if (Graphic* g = targetGraphic.get()) g->setTint(Color::white());
+    auto reset = [](Graphic* g) {
+        g->setTint(Color::white());
+        g->setGreyed(false);
+    };
+    if (Graphic* g = targetGraphic.get()) reset(g);
     if (tintChildren)
-        for (Graphic* c : gameObject().getComponentsInChildren<Graphic>(true)) c->setTint(Color::white());
+        for (Graphic* c : gameObject().getComponentsInChildren<Graphic>(true)) reset(c);
 }
 
 void Selectable::showFocus() {
@@ -68,11 +72,18 @@ void Selectable::refreshTint() {
         case SelectionState::Disabled: c = colors.disabledColor; break;
     }
     c = c * colors.colorMultiplier;
-    if (g) g->setTint(c);
+    const bool grey = colors.greyWhenDisabled && currentState() == SelectionState::Disabled;
+    if (g) {
+        g->setTint(c);
+        g->setGreyed(grey);
+    }
     if (!tintChildren) return;
     Graphic* focus = focusGraphic.get();
     gameObject().forEachComponentInChildren<Graphic>(true, [&](Graphic* child) {
-        if (child != g && child != focus) child->setTint(c);
+        if (child != g && child != focus) {
+            child->setTint(c);
+            child->setGreyed(grey);
+        }
     });
 }
 

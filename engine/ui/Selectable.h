@@ -7,7 +7,8 @@
 // ignores it.
 //
 // The state shows as a tint of the target graphic (and, with tintChildren, of every graphic
-// below the widget: its label and icon dim with it when it is disabled). While the widget has
+// below the widget: its label and icon dim with it when it is disabled). The tint may exceed 1
+// (a lighter look under a hovering mouse). While the widget has
 // the focus its focus graphic (a ring around it) is shown, so that a player on keys or a pad
 // always sees where the focus is.
 #include "engine/core/Color.h"
@@ -27,6 +28,9 @@ struct ColorBlock {
     Color selectedColor{0.9607843f, 0.9607843f, 0.9607843f, 1};
     Color disabledColor{0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f};
     float colorMultiplier = 1;
+    // Disabled, the tinted graphics are also drawn grey (Graphic::greyed): a widget that cannot
+    // be used reads as such whatever its colour.
+    bool greyWhenDisabled = false;
 };
 
 class Selectable : public Component, public PointerHandler {

@@ -1,6 +1,8 @@
 // `kipu save show|check|reset` as a player runs them on a data folder.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
+#include "progress/Achieve.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/SSaveLoad.h"
 #include "tests/app/CapturedOutput.h"
@@ -118,6 +121,32 @@ TEST_F(SaveCommandTest, ShowAndCheckLeaveTheFolderAsItIs) {
     shown = run("show");
     EXPECT_NE(shown.out.find("\"player_nuts\": 12345"), std::string::npos) << shown.out;
     EXPECT_EQ(snapshot(), before);
+}
+
+// A ride's quests are counted afresh at the next start, but the file keeps what the last ride
+// left: show prints that, not the fresh engine's zeros.
+TEST_F(SaveCommandTest, ShowPrintsTheQuestCountersTheFileHolds) {
+    std::string counter;
+    {
+        engine::log::ScopedCapture quiet(false);
+        engine::World world;
+        world.storage().setFolder(dir());
+        SSaveLoad::load();
+        SGamePackageSaveNew* record = SGamePackageSaveNew::GetInstance();
+        ASSERT_FALSE(record->questProgress.empty());
+        engine::OrderedMap<std::string, float> values;
+        Achieve::GetInstance()->getAchievementValues("Quest" + std::to_string(record->questProgress[0].index), values);
+        ASSERT_FALSE(values.empty());
+        counter = values.keys().front();
+        Achieve::GetInstance()->incrementCounter(counter, 137);
+        ASSERT_TRUE(SSaveLoad::save());
+    }
+    CapturedOutput shown = run("show");
+    EXPECT_EQ(shown.code, 0) << shown.err;
+    auto shownJson = nlohmann::json::parse(shown.out);
+    const auto& slot = shownJson.at("questProgress").at(0);
+    EXPECT_EQ(slot.at("questProgressKeys").at(0), counter);
+    EXPECT_FLOAT_EQ(slot.at("questProgressValues").at(0).get<float>(), 137.0f);
 }
 
 TEST_F(SaveCommandTest, CheckNamesAFolderInTheFilesPlaceAndStrayTemporaries) {

@@ -197,6 +197,28 @@ TEST_F(ChestScreenTest, AReadyChestDealsItsCardsAndGoesBackToIdle) {
     EXPECT_EQ(save().openingChestStartDateTime, SGamePackageSaveNew::nowText());
 }
 
+TEST_F(ChestScreenTest, TheArrowsStayOnTheDealtCard) {
+    ASSERT_TRUE(press("ChestMarket/Daily"));
+    run(3.2f);
+    ASSERT_TRUE(shown("ChestMarket/CardViewer"));
+    run(2.5f);
+    for (engine::KeyCode k : {engine::KeyCode::RightArrow, engine::KeyCode::DownArrow, engine::KeyCode::LeftArrow,
+                              engine::KeyCode::UpArrow, engine::KeyCode::RightArrow}) {
+        key(k);
+        engine::GameObject* focused = engine::EventSystem::current()->selected();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->name(), "Card") << "an arrow took the focus behind the card";
+    }
+    const int before = save().player_nuts;
+    key(engine::KeyCode::Return);
+    EXPECT_EQ(save().player_nuts - before, 10) << "Enter takes the card";
+    EXPECT_FALSE(shown("ChestMarket/CardViewer"));
+    key(engine::KeyCode::RightArrow);
+    engine::GameObject* focused = engine::EventSystem::current()->selected();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused->name(), "Card") << "after the last card the arrows reach the chests again";
+}
+
 TEST_F(ChestScreenTest, CardsFollowTheirOddsAndCaps) {
     UIChestCtrl& c = chests();
     CardManager& viewer = *c.cardMng.get();
@@ -257,6 +279,25 @@ TEST_F(ChestScreenTest, KeysAloneStartAChest) {
     key(engine::KeyCode::Return);
     EXPECT_EQ(save().keys, 4);
     EXPECT_GE(save().openingChestIndex, 0);
+
+    // The hidden key button hands the focus on to the speed-up buttons, and the nut button,
+    // once the chest is ready, to the chest: keys alone open it too.
+    auto focusedName = [] {
+        engine::GameObject* f = engine::EventSystem::current()->selected();
+        return f && f->activeInHierarchy() ? f->name() : std::string("<no focus>");
+    };
+    const std::string afterStart = focusedName();
+    EXPECT_TRUE(afterStart == "VideoButton" || afterStart == "NutsButton") << afterStart;
+    save().player_nuts = 100000;
+    run(1.1f);
+    for (int i = 0; i < 3 && focusedName() != "NutsButton"; ++i) key(engine::KeyCode::DownArrow);
+    ASSERT_EQ(focusedName(), "NutsButton");
+    key(engine::KeyCode::Return);
+    ASSERT_TRUE(chests().waitingOpen);
+    EXPECT_EQ(focusedName(), "ChestImage");
+    key(engine::KeyCode::Return);
+    run(3.2f);
+    EXPECT_TRUE(shown("ChestMarket/CardViewer")) << "Enter on the ready chest deals its cards";
 }
 
 // --- the daily chest -----------------------------------------------------------------------

@@ -48,6 +48,8 @@ protected:
         engine::InputSystem::of(world).setSource(std::move(queue));
         clock().set(*engine::DateTime::fromParts(2026, 3, 14, 10, 0, 0));
         registerGameScenes(world);
+        // No first-time hint card freezes a screen under a test about something else.
+        save().tutorialState = ~0;
         auto& go = world.createObject("TestHands");
         world.dontDestroyOnLoad(go);
         hands = &go.addComponent<FrameHands>();

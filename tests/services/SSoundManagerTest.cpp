@@ -168,6 +168,31 @@ TEST_F(SSoundManagerTest, CrossFadesFromMenuToGameInRealTimeEvenWhenFrozen) {
     EXPECT_EQ(s.m_SourceMusicTension->volume(), 1.0f);
 }
 
+// The ride's first half second, or just after a game over: the fade is under way when the
+// game pauses, and the paused music waits where it was instead of starting over.
+TEST_F(SSoundManagerTest, AFadeLeavesMusicThatThePauseHoldsWhereItWas) {
+    SSoundManager& s = sound();
+    settleOnMenu();
+    for (bool towardsGame : {true, false}) {
+        SCOPED_TRACE(towardsGame ? "towards the game music" : "towards the menu music");
+        AudioSource* rising = towardsGame ? s.m_SourceMusic.get() : s.m_SourceMenu.get();
+        if (towardsGame) s.playMusic(); else s.playMenu();
+        run(30);
+        ASSERT_TRUE(rising->isPlaying());
+        const float at = rising->time();
+        ASSERT_GT(at, 0.3f);
+        s.pauseMusic();
+        run(20);
+        EXPECT_TRUE(rising->isPaused());
+        EXPECT_NEAR(rising->time(), at, 0.02f);
+        s.resumeMusic();
+        run(60);
+        EXPECT_TRUE(rising->isPlaying());
+        EXPECT_GT(rising->time(), at + 0.5f);
+        EXPECT_EQ(s.CrossDirection, -1);
+    }
+}
+
 TEST_F(SSoundManagerTest, ANewDirectionCarriesOnFromTheCurrentVolumes) {
     SSoundManager& s = sound();
     settleOnMenu();

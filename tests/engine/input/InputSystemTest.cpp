@@ -54,6 +54,28 @@ TEST_F(InputSystemTest, ATouchBeginsMovesStaysEndsAndIsGone) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(InputSystemTest, AClaimedTouchIsLeftOutOfTheCountForTheRestOfItsLife) {
+    script->at(0, InputEvent::touchDown(1, {10, 10}))
+        .at(0, InputEvent::touchDown(2, {50, 50}))
+        .at(1, InputEvent::touchMove(1, {20, 10}))
+        .at(2, InputEvent::touchUp(1, {20, 10}))
+        .at(3, InputEvent::touchDown(1, {30, 30}));
+    InputSystem& input = InputSystem::of(world);
+    frame();
+    input.claimTouch(1);
+    input.claimTouch(7);  // no such finger: nothing happens
+    for (int f = 0; f < 3; ++f) {  // began (claimed in its frame), moved, ended
+        ASSERT_EQ(Input::touchCount(), 1) << "frame " << f;
+        EXPECT_EQ(Input::getTouch(0).fingerId, 2);
+        EXPECT_EQ(Input::touches().size(), 2u) << "every touch is still there for the UI";
+        EXPECT_TRUE(input.isClaimed(1));
+        frame();
+    }
+    // The finger's next touch is a new one, nobody's yet.
+    EXPECT_FALSE(input.isClaimed(1));
+    EXPECT_EQ(Input::touchCount(), 2);
+}
+
 TEST_F(InputSystemTest, ATouchThatStartsAndEndsInOneFrameShowsBothPhases) {
     script->at(0, InputEvent::touchDown(0, {5, 5})).at(0, InputEvent::touchUp(0, {5, 5}));
     frame();

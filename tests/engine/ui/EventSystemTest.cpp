@@ -199,4 +199,82 @@ TEST_F(PointerRouting, TheTintFollowsThePressAndTheInteractableFlag) {
     EXPECT_EQ(img.tint(), b.colors.disabledColor);
 }
 
+TEST_F(PointerRouting, AMouseThatHoversLightsWhatIsUnderItAndItsPressCarriesOn) {
+    auto& play = button("Play", {0, 0}, {100, 100});
+    auto& quit = button("Quit", {300, 0}, {100, 100});
+    using State = Selectable::SelectionState;
+    events->pointerHover(0, screenAt({0, 0}));
+    EXPECT_EQ(play.currentState(), State::Highlighted);
+    events->pointerHover(0, screenAt({300, 0}));
+    EXPECT_EQ(play.currentState(), State::Normal);
+    EXPECT_EQ(quit.currentState(), State::Highlighted);
+    events->pointerHover(0, screenAt({600, 0}));  // over nothing
+    EXPECT_EQ(quit.currentState(), State::Normal);
+
+    events->pointerHover(0, screenAt({0, 0}));
+    events->pointerDown(0, screenAt({0, 0}));
+    EXPECT_EQ(play.currentState(), State::Pressed);
+    events->pointerHover(0, screenAt({300, 0}));  // ignored while the button is held
+    EXPECT_EQ(quit.currentState(), State::Normal);
+    events->pointerUp(0, screenAt({0, 0}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
+    events->pointerHover(0, screenAt({0, 0}));  // still there after the click
+    EXPECT_EQ(play.currentState(), State::Highlighted);
+    events->pointerHoverEnd(0);  // the mouse left the window
+    EXPECT_EQ(play.currentState(), State::Normal);
+}
+
+TEST_F(PointerRouting, APressAWidgetTakesIsTakenAndOneBesideItIsNot) {
+    button("Play", {0, 0}, {100, 100});
+    imageElement("Backdrop", {0, 300}, {100, 100});  // catches the pointer, does nothing with it
+    events->pointerDown(1, screenAt({0, 0}));
+    events->pointerDown(2, screenAt({0, 300}));
+    events->pointerDown(3, screenAt({600, 0}));
+    EXPECT_TRUE(events->isPointerTaken(1));
+    EXPECT_FALSE(events->isPointerTaken(2));
+    EXPECT_FALSE(events->isPointerTaken(3));
+    events->pointerUp(1, screenAt({0, 0}));
+    EXPECT_FALSE(events->isPointerTaken(1));
+}
+
+TEST_F(PointerRouting, ADisabledWidgetThatGreysIsDrawnGreyAndComesBackInItsColour) {
+    auto& b = button("Buy", {0, 0}, {100, 100});
+    Image& img = *b.getComponent<Image>();
+    img.setColor({1.0f, 0.65f, 0.15f, 1});
+    b.colors.greyWhenDisabled = true;
+    b.colors.disabledColor = Color::white();
+    b.setInteractable(false);
+    world.frame(1.0f / 60);
+    const auto& items = world.service<UiFrame>().drawList.items;
+    ASSERT_FALSE(items.empty());
+    EXPECT_FLOAT_EQ(items[0].color.r, items[0].color.g);
+    EXPECT_FLOAT_EQ(items[0].color.g, items[0].color.b);
+    EXPECT_GT(items[0].color.r, 0.5f) << "a grey that still reads, not a dark one";
+    b.setInteractable(true);
+    world.frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(world.service<UiFrame>().drawList.items[0].color.g, 0.65f);
+    // Without the setting the disabled look stays a tint of the colour.
+    b.colors.greyWhenDisabled = false;
+    b.colors.disabledColor = {0.5f, 0.5f, 0.5f, 1};
+    b.setInteractable(false);
+    world.frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(world.service<UiFrame>().drawList.items[0].color.g, 0.325f);
+}
+
+// A click delivered outside a frame (a test, a tool) whose handler loads a scene: the load
+// waits until the click is delivered, so the button's other handler still finds it.
+TEST_F(PointerRouting, ASceneLoadAskedForByAClickWaitsForTheClickToBeDelivered) {
+    world.registerScene("Next", [](World&) {});
+    auto& b = button("Play", {0, 0}, {100, 100});
+    b.onClick.addListener([this] { world.loadScene("Next"); });
+    std::string seenBy;
+    Ref<GameObject> self(&b.gameObject());
+    b.onClick.addListener([self, &seenBy] { seenBy = self ? self->name() : "a destroyed button"; });
+    ASSERT_FALSE(world.inFrame());
+    click(screenAt({0, 0}));
+    EXPECT_EQ(seenBy, "Play");
+    EXPECT_EQ(world.activeScene().name(), "Next") << "loaded once the click was delivered";
+    EXPECT_EQ(world.find("Play"), nullptr);
+}
+
 }  // namespace
