@@ -86,10 +86,10 @@ TEST(AppLoop, ARecordedRunThroughTheScreensReplaysToTheSameEnd) {
     TempFolder a, b;
     engine::log::ScopedCapture log(false);
     const std::string file = (a / "run.rec").string();
-    AppRun recorded = runApp(headless(a, {"--autoplay", "--scene", "PreIntro", "--seed", "9", "--seconds", "200", "--record", file}));
+    AppRun recorded = runApp(headless(a, {"--autoplay", "--scene", "PreIntro", "--seed", "11", "--seconds", "200", "--record", file}));
     ASSERT_EQ(recorded.exitCode, 0) << recorded.error;
     ASSERT_GE(recorded.summary.rides, 2);
-    AppRun replayed = runApp(headless(b, {"--scene", "PreIntro", "--seed", "9", "--replay", file}));
+    AppRun replayed = runApp(headless(b, {"--scene", "PreIntro", "--seed", "11", "--replay", file}));
     ASSERT_EQ(replayed.exitCode, 0) << replayed.error;
     EXPECT_EQ(replayed.summary.input, "replay");
     EXPECT_EQ(replayed.summary.scenes, recorded.summary.scenes);
