@@ -569,6 +569,7 @@ GlRenderer::PreparedTextures GlRenderer::prepareTextures(World& world) {
     for (Image* image : world.findObjectsOfType<Image>())
         if (image->isActiveAndEnabled()) want(image->sprite());
     TextureLibrary& lib = TextureLibrary::of(world);
+    for (const std::string& name : lib.expected()) want(name);
     lib.preload(names);
     PreparedTextures out;
     out.generation = lib.generation();

@@ -77,7 +77,7 @@ public:
         std::vector<std::vector<std::uint8_t>> levels;
     };
     // What the world's scene shows of textures (its shown meshes, particles and canvas
-    // images), decoded and made into levels side by side, without GL: for a thread that
+    // images, and those the texture library was told to expect), decoded and made into levels side by side, without GL: for a thread that
     // has the world to itself while the window is still opening. Nothing when the texture
     // library changes before adoptTextures.
     struct PreparedTextures {
