@@ -904,13 +904,17 @@ TEST(GlStartup, AScenePreparedBeforeTheWindowOpensIsDrawnAsUsual) {
     rt.sizeDelta = {20, 20};
     badge.addComponent<engine::Image>().setSprite("test/badge");
 
+    // Shown by nothing yet, as ground made in a scene's first frame: prepared because expected.
+    texture("test/later", kRed);
+    engine::TextureLibrary::of(world).expect("test/later");
+    engine::TextureLibrary::of(world).expect("test/later");
     engine::gl::GlRenderer::PreparedTextures prepared = engine::gl::GlRenderer::prepareTextures(world);
     std::vector<std::string> names;
     for (const auto& [name, levels] : prepared.textures) {
         names.push_back(name);
         EXPECT_TRUE(levels.has_value()) << name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"test/ground", "test/badge"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"test/ground", "test/badge", "test/later"}));
     world.frame(1.0f / 60);  // nothing to draw on yet: the frame goes by without GL
     EXPECT_EQ(backend.renderer->stats().frames, 0);
 
