@@ -544,17 +544,25 @@ void GlRenderer::preloadTextures(const std::vector<const std::string*>& names) {
         if (it == textures_.end() || it->second.generation != lib.generation()) wanted.push_back(*name);
     }
     if (wanted.size() < 2) return;
-    lib.preload(wanted);
-    // Their levels are made side by side too (the GL calls that take them stay on this thread).
+    std::vector<std::optional<TextureLevels>> levels = decodeLevels(lib, wanted);
+    for (std::size_t i = 0; i < wanted.size(); ++i) install(wanted[i], levels[i]);
+}
+
+std::vector<std::optional<GlRenderer::TextureLevels>> GlRenderer::decodeLevels(TextureLibrary& lib,
+                                                                             const std::vector<std::string>& names) {
+    lib.preload(names);
+    // Their levels are made side by side too (the GL calls that take them stay on the GL thread).
     std::vector<std::future<std::optional<TextureLevels>>> made;
-    for (const std::string& name : wanted) {
+    for (const std::string& name : names) {
         const Texture* t = lib.get(name);
         made.push_back(std::async(std::launch::async, [t]() -> std::optional<TextureLevels> {
             if (!t || t->empty()) return std::nullopt;
             return textureLevels(*t, true);
         }));
     }
-    for (std::size_t i = 0; i < wanted.size(); ++i) install(wanted[i], made[i].get());
+    std::vector<std::optional<TextureLevels>> out;
+    for (auto& m : made) out.push_back(m.get());
+    return out;
 }
 
 GlRenderer::PreparedTextures GlRenderer::prepareTextures(World& world) {
@@ -570,18 +578,10 @@ GlRenderer::PreparedTextures GlRenderer::prepareTextures(World& world) {
         if (image->isActiveAndEnabled()) want(image->sprite());
     TextureLibrary& lib = TextureLibrary::of(world);
     for (const std::string& name : lib.expected()) want(name);
-    lib.preload(names);
+    std::vector<std::optional<TextureLevels>> levels = decodeLevels(lib, names);
     PreparedTextures out;
     out.generation = lib.generation();
-    std::vector<std::future<std::optional<TextureLevels>>> made;
-    for (const std::string& name : names) {
-        const Texture* t = lib.get(name);
-        made.push_back(std::async(std::launch::async, [t]() -> std::optional<TextureLevels> {
-            if (!t || t->empty()) return std::nullopt;
-            return textureLevels(*t, true);
-        }));
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) out.textures.emplace_back(names[i], made[i].get());
+    for (std::size_t i = 0; i < names.size(); ++i) out.textures.emplace_back(names[i], std::move(levels[i]));
     return out;
 }
 

@@ -41,6 +41,7 @@ class Mesh;
 class Material;
 class MeshRenderer;
 class ParticleSystem;
+class TextureLibrary;
 struct DrawList2D;
 struct DrawItem2D;
 }  // namespace engine
@@ -244,6 +245,9 @@ private:
     void preloadTextures(const std::vector<const std::string*>& names);
     unsigned builtinTexture(const Texture& t, bool mipmaps);
     static TextureLevels textureLevels(const Texture& t, bool mipmaps);
+    // The named textures decoded by the library and made into levels, several at once (none
+    // for a texture missing or empty); no GL, so on any thread that has the world.
+    static std::vector<std::optional<TextureLevels>> decodeLevels(TextureLibrary& lib, const std::vector<std::string>& names);
     unsigned upload(const TextureLevels& t);
     // Makes (or remakes) the named texture's entry from its levels; none: the white texture
     // stands in.
