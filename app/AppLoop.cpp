@@ -140,6 +140,29 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
     std::optional<engine::sdl::SdlBackend> sdl;
     std::optional<RideInput> input;
     std::string setupError;
+    const bool rideAlone = start == kRideScene;
+    // What a run adds to the world once its input is set up (and its window's event pump, when
+    // it has one), then its first scene.
+    bool entered = false;
+    auto enterGame = [&](engine::sdl::SdlEventPump* events) {
+        if (events) {
+            // The development overlay (distance, nuts, the aliens' distance) over the display.
+            if (cl.dev) addOverlay(world);
+            // A replay plays alone; otherwise the person at the window plays, beside the bot if asked.
+            if (input->queue) world.addSystem(std::make_unique<engine::sdl::SdlInputBridge>(*events, *input->queue));
+        }
+        world.addSystem(std::make_unique<UiInputRouter>());
+        if (cl.autoplay && cl.replay.empty()) {
+            auto& device = world.service<engine::Device>();
+            // Through the screens, and in a soak of whole rides (--keep-riding), the bot lets the
+            // aliens have the cart after a while, so that every ride reaches its end.
+            bot.emplace(cl.seed,
+                        engine::Vector2(static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())),
+                        !rideAlone || cl.keepRiding);
+        }
+        if (cl.noVideo) LocalAdSdk::of().setVideosEnabled(false);
+        enterFirstScene(world, start);
+    };
     if (!options.window) {
         if (auto in = prepareRide(world, cl, engine::AudioSystem::silentDevice(world), setupError)) input.emplace(std::move(*in));
         if (!input) {
@@ -174,15 +197,32 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
                 if (auto in = setUp()) input.emplace(std::move(*in));
             }
         } else {
-            // Opening the window and its GL context and setting up the world each take tens of
-            // milliseconds and need nothing of each other: the world is set up on a thread of
-            // its own meanwhile, for the size asked (the event pump sets the drawable's own size
-            // once installed). Nothing here touches the world until that thread is done.
+            // Opening the window (its GL context, its shaders) takes tens of milliseconds and
+            // needs nothing of the world: meanwhile a thread of its own sets the world up, for
+            // the size asked (the event pump sets the drawable's own size once it has the
+            // window), builds the first scene and decodes what that scene shows. The pump and
+            // the renderer are made beforehand and take their usual place among the world's
+            // systems there. Nothing here touches the world until that thread is done.
             world.service<engine::Device>().setScreenSize(wo.width, wo.height);
-            std::future<std::optional<RideInput>> setup = std::async(std::launch::async, setUp);
-            std::optional<engine::sdl::SdlBackendParts> parts = engine::sdl::openSdlBackend(world, wo, why);
-            if (auto in = setup.get()) input.emplace(std::move(*in));
-            if (parts) sdl = engine::sdl::installSdlBackend(world, std::move(*parts));
+            engine::sdl::SdlSystems systems = engine::sdl::makeSdlSystems(world);
+            engine::sdl::SdlBackend backend = systems.backend;
+            engine::gl::GlRenderer::PreparedTextures prepared;
+            std::future<void> setup = std::async(std::launch::async, [&] {
+                std::optional<RideInput> in = setUp();
+                engine::sdl::addSdlSystems(world, systems);
+                if (!in) return;
+                input.emplace(std::move(*in));
+                enterGame(backend.events);
+                entered = true;
+                prepared = engine::gl::GlRenderer::prepareTextures(world);
+            });
+            std::shared_ptr<engine::sdl::SdlWindow> window = engine::sdl::openSdlWindow(*backend.renderer, wo, why);
+            setup.get();
+            if (window) {
+                engine::sdl::attachSdlWindow(world, backend, std::move(window));
+                sdl = backend;
+                sdl->renderer->adoptTextures(std::move(prepared));
+            }
         }
         if (!sdl) {
             run.error = why;
@@ -194,25 +234,10 @@ AppRun runApp(const CommandLine& cl, const AppOptions& options) {
             run.error = setupError;
             return run;
         }
-        // The development overlay (distance, nuts, the aliens' distance) over the display.
-        if (cl.dev) addOverlay(world);
-        // A replay plays alone; otherwise the person at the window plays, beside the bot if asked.
-        if (input->queue) world.addSystem(std::make_unique<engine::sdl::SdlInputBridge>(*sdl->events, *input->queue));
     }
-    world.addSystem(std::make_unique<UiInputRouter>());
+    if (!entered) enterGame(sdl ? sdl->events : nullptr);
     engine::QueueInputSource* queue = input->queue;
     engine::RecordingInputSource* recorder = input->recorder;
-    const bool rideAlone = start == kRideScene;
-    if (cl.autoplay && cl.replay.empty()) {
-        auto& device = world.service<engine::Device>();
-        // Through the screens, and in a soak of whole rides (--keep-riding), the bot lets the
-        // aliens have the cart after a while, so that every ride reaches its end.
-        bot.emplace(cl.seed,
-                    engine::Vector2(static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())),
-                    !rideAlone || cl.keepRiding);
-    }
-    if (cl.noVideo) LocalAdSdk::of().setVideosEnabled(false);
-    enterFirstScene(world, start);
     SScenesManager* scenes = SScenesManager::GetInstance();
     if (cl.profile) SProfilerManager::GetInstance()->setEnable(true);
     if (cl.dev) Take_Screenshot::GetInstance()->controlable = true;

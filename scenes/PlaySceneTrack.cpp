@@ -16,6 +16,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ModelBuilder.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -147,6 +148,9 @@ void buildPlayTrack(PlaySceneBuild& b) {
     auto& displayer = go.addComponent<TerrainDisplayer>();
     b.track = &displayer;
     displayer.loadContentFromResource(b.values.terrain);
+    // The ground is made in the scene's first frame: its textures can be made ready before.
+    for (const auto* m : {&displayer.MainMaterial, &displayer.TopMaterial, &displayer.DetailMaterial})
+        if (*m) engine::TextureLibrary::of(b.world).expect((*m)->mainTexture);
     for (GameObject* go : prefabs) displayer.PropPrefabs.emplace_back(*go);
     displayer.cameraObject = b.camera;
 }

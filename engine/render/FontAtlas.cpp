@@ -81,8 +81,16 @@ FontAtlas::Font* FontAtlas::load(int which) {
     if (failed_[which]) return nullptr;
     const std::filesystem::path& path = which == 0 ? files_.regular : which == 1 ? files_.bold : files_.fallback;
     auto font = std::make_unique<Font>();
-    std::ifstream in(path, std::ios::binary);
-    if (in) font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in one go: the fallback font is megabytes, and a first frame waits for it.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (in) {
+        const std::streamoff size = in.tellg();
+        if (size > 0) {
+            font->data.resize(static_cast<std::size_t>(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(font->data.data()), size)) font->data.clear();
+        }
+    }
     int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
         failed_[which] = true;

@@ -67,6 +67,10 @@ const Texture* TextureLibrary::store(const Source& source, std::unique_ptr<Textu
     return out;
 }
 
+void TextureLibrary::expect(std::string_view name) {
+    if (!name.empty() && std::find(expected_.begin(), expected_.end(), name) == expected_.end()) expected_.emplace_back(name);
+}
+
 const Texture& TextureLibrary::add(Texture texture) {
     std::string key = texture.name;
     auto& slot = textures_[key];

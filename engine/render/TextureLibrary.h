@@ -29,6 +29,11 @@ public:
     // threads; afterwards get() finds them (or knows them missing) at once. For a frame that
     // is about to need many new textures.
     void preload(const std::vector<std::string>& names);
+    // Names a texture that a scene will show soon though nothing shows it yet (ground made in
+    // the scene's first frame, say), so that a start-up preparing the textures of its first
+    // scene ahead of the first frame prepares this one too.
+    void expect(std::string_view name);
+    const std::vector<std::string>& expected() const { return expected_; }
     // Adds or replaces a texture under its own name.
     const Texture& add(Texture texture);
     // Counts additions and replacements: a renderer re-uploads when this changes.
@@ -48,6 +53,7 @@ private:
     World* world_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;  // null: known missing
     unsigned generation_ = 0;
+    std::vector<std::string> expected_;
 };
 
 }  // namespace engine

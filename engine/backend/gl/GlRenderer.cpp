@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/TextureRegions.h"
+#include "engine/ui/Image.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/ImmediateGui.h"
@@ -239,13 +240,27 @@ int GlRenderer::Program::loc(const char* name) const {
 GlRenderer::GlRenderer(World& world, GlSurface surface) : world_(world), surface_(std::move(surface)) {}
 
 std::unique_ptr<GlRenderer> GlRenderer::create(World& world, GlSurface surface, std::string& reason) {
+    std::unique_ptr<GlRenderer> r = unattached(world);
+    if (!r->attach(std::move(surface), reason)) return nullptr;
+    return r;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::unattached(World& world) {
+    return std::unique_ptr<GlRenderer>(new GlRenderer(world, GlSurface{}));
+}
+
+bool GlRenderer::attach(GlSurface surface, std::string& reason) {
+    if (attached_) {
+        reason = "the renderer has its surface already";
+        return false;
+    }
     if (!surface.procAddress || !surface.swap || !surface.pixelSize) {
         reason = "no GL surface";
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<GlRenderer> r(new GlRenderer(world, std::move(surface)));
-    if (!r->init(reason)) return nullptr;
-    return r;
+    surface_ = std::move(surface);
+    attached_ = init(reason);
+    return attached_;
 }
 
 bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::string& reason) {
@@ -529,17 +544,51 @@ void GlRenderer::preloadTextures(const std::vector<const std::string*>& names) {
         if (it == textures_.end() || it->second.generation != lib.generation()) wanted.push_back(*name);
     }
     if (wanted.size() < 2) return;
-    lib.preload(wanted);
-    // Their levels are made side by side too (the GL calls that take them stay on this thread).
+    std::vector<std::optional<TextureLevels>> levels = decodeLevels(lib, wanted);
+    for (std::size_t i = 0; i < wanted.size(); ++i) install(wanted[i], levels[i]);
+}
+
+std::vector<std::optional<GlRenderer::TextureLevels>> GlRenderer::decodeLevels(TextureLibrary& lib,
+                                                                             const std::vector<std::string>& names) {
+    lib.preload(names);
+    // Their levels are made side by side too (the GL calls that take them stay on the GL thread).
     std::vector<std::future<std::optional<TextureLevels>>> made;
-    for (const std::string& name : wanted) {
+    for (const std::string& name : names) {
         const Texture* t = lib.get(name);
         made.push_back(std::async(std::launch::async, [t]() -> std::optional<TextureLevels> {
             if (!t || t->empty()) return std::nullopt;
             return textureLevels(*t, true);
         }));
     }
-    for (std::size_t i = 0; i < wanted.size(); ++i) install(wanted[i], made[i].get());
+    std::vector<std::optional<TextureLevels>> out;
+    for (auto& m : made) out.push_back(m.get());
+    return out;
+}
+
+GlRenderer::PreparedTextures GlRenderer::prepareTextures(World& world) {
+    std::vector<std::string> names;
+    auto want = [&](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
+        if (r->isActiveAndEnabled() && r->sharedMaterial) want(r->sharedMaterial->mainTexture);
+    for (ParticleSystem* ps : world.findObjectsOfType<ParticleSystem>())
+        if (ps->isActiveAndEnabled() && ps->material) want(ps->material->mainTexture);
+    for (Image* image : world.findObjectsOfType<Image>())
+        if (image->isActiveAndEnabled()) want(image->sprite());
+    TextureLibrary& lib = TextureLibrary::of(world);
+    for (const std::string& name : lib.expected()) want(name);
+    std::vector<std::optional<TextureLevels>> levels = decodeLevels(lib, names);
+    PreparedTextures out;
+    out.generation = lib.generation();
+    for (std::size_t i = 0; i < names.size(); ++i) out.textures.emplace_back(names[i], std::move(levels[i]));
+    return out;
+}
+
+void GlRenderer::adoptTextures(PreparedTextures prepared) {
+    if (!attached_ || prepared.generation != TextureLibrary::of(world_).generation()) return;
+    for (auto& [name, levels] : prepared.textures)
+        if (!textures_.count(name)) install(name, levels);
 }
 
 GlRenderer::TextureGpu* GlRenderer::textureEntry(const std::string& name) {
@@ -710,6 +759,7 @@ bool GlRenderer::capture(const std::string& path, int sizeFactor) {
 }
 
 void GlRenderer::endFrame() {
+    if (!attached_) return;  // no surface to draw on yet
     auto start = std::chrono::steady_clock::now();
     waitForLastFrame();
     ++frameNo_;

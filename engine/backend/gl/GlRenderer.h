@@ -41,6 +41,7 @@ class Mesh;
 class Material;
 class MeshRenderer;
 class ParticleSystem;
+class TextureLibrary;
 struct DrawList2D;
 struct DrawItem2D;
 }  // namespace engine
@@ -61,7 +62,33 @@ class GlRenderer final : public Renderer {
 public:
     // Null (with the reason) when the context lacks a GL 3.3 function or a shader fails.
     static std::unique_ptr<GlRenderer> create(World& world, GlSurface surface, std::string& reason);
+    // The same in two steps, so that the renderer can take its place among the world's systems
+    // before its window exists: made without GL (it draws nothing until attached), then given
+    // its surface, on the thread whose context it is. A failed attach leaves it drawing nothing.
+    static std::unique_ptr<GlRenderer> unattached(World& world);
+    bool attach(GlSurface surface, std::string& reason);
+    bool attached() const { return attached_; }
     ~GlRenderer() override;
+
+    // A texture as GL takes it: its rows from the bottom up and, with mipmaps, every smaller
+    // level; made without GL, so on any thread.
+    struct TextureLevels {
+        int width = 0, height = 0;
+        std::uint8_t minAlpha = 255;  // of all its texels
+        std::vector<std::vector<std::uint8_t>> levels;
+    };
+    // What the world's scene shows of textures (its shown meshes, particles and canvas
+    // images, and those the texture library was told to expect), decoded and made into levels side by side, without GL: for a thread that
+    // has the world to itself while the window is still opening. Nothing when the texture
+    // library changes before adoptTextures.
+    struct PreparedTextures {
+        unsigned generation = 0;
+        std::vector<std::pair<std::string, std::optional<TextureLevels>>> textures;
+    };
+    static PreparedTextures prepareTextures(World& world);
+    // Uploads what prepareTextures made (on the context's thread), so that the first frame
+    // finds those textures ready.
+    void adoptTextures(PreparedTextures prepared);
 
     void endFrame() override;
     bool capture(const std::string& path, int sizeFactor = 1) override;
@@ -217,14 +244,10 @@ private:
     // (a first frame needs a dozen at once).
     void preloadTextures(const std::vector<const std::string*>& names);
     unsigned builtinTexture(const Texture& t, bool mipmaps);
-    // A texture as GL takes it: its rows from the bottom up and, with mipmaps, every smaller
-    // level; made without GL, so on any thread.
-    struct TextureLevels {
-        int width = 0, height = 0;
-        std::uint8_t minAlpha = 255;  // of all its texels
-        std::vector<std::vector<std::uint8_t>> levels;
-    };
     static TextureLevels textureLevels(const Texture& t, bool mipmaps);
+    // The named textures decoded by the library and made into levels, several at once (none
+    // for a texture missing or empty); no GL, so on any thread that has the world.
+    static std::vector<std::optional<TextureLevels>> decodeLevels(TextureLibrary& lib, const std::vector<std::string>& names);
     unsigned upload(const TextureLevels& t);
     // Makes (or remakes) the named texture's entry from its levels; none: the white texture
     // stands in.
@@ -302,6 +325,7 @@ private:
     std::vector<double> recentMs_;
     long frameNo_ = 0;
     bool errorLogged_ = false;
+    bool attached_ = false;
 };
 
 }  // namespace engine::gl

@@ -31,4 +31,22 @@ struct SdlBackendParts {
 std::optional<SdlBackendParts> openSdlBackend(World& world, const WindowOptions& options, std::string& reason);
 SdlBackend installSdlBackend(World& world, SdlBackendParts parts);
 
+// The same in three steps, for a world whose first scene is built on another thread while the
+// window opens on this one. makeSdlSystems makes the event pump and the renderer without a
+// window (touching nothing of the world) and addSdlSystems adds them, on the thread that has
+// the world, where installSdlBackend would: they keep their place before the systems the scene
+// adds. openSdlWindow makes the window, its context and the renderer's GL state on this thread;
+// attachSdlWindow, once the world is back on this thread, hands the window to the pump and
+// sets the platform services. Nothing from openSdlWindow, with a reason, when the window or
+// the renderer cannot be made; the renderer then draws nothing.
+struct SdlSystems {
+    std::unique_ptr<SdlEventPump> pump;
+    std::unique_ptr<gl::GlRenderer> renderer;
+    SdlBackend backend;  // pointers into the two above, which the world owns once added
+};
+SdlSystems makeSdlSystems(World& world);
+void addSdlSystems(World& world, SdlSystems& systems);
+std::shared_ptr<SdlWindow> openSdlWindow(gl::GlRenderer& renderer, const WindowOptions& options, std::string& reason);
+void attachSdlWindow(World& world, SdlBackend& backend, std::shared_ptr<SdlWindow> window);
+
 }  // namespace engine::sdl

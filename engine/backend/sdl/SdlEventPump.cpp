@@ -10,6 +10,11 @@ SdlEventPump::SdlEventPump(World& world, std::shared_ptr<SdlWindow> window)
     updateSizes();
 }
 
+void SdlEventPump::attach(std::shared_ptr<SdlWindow> window) {
+    window_ = std::move(window);
+    updateSizes();
+}
+
 void SdlEventPump::updateSizes() {
     if (!window_) return;
     int pw = 0, ph = 0, ww = 0, wh = 0;

@@ -16,6 +16,9 @@ namespace engine::sdl {
 class SdlEventPump final : public System {
 public:
     SdlEventPump(World& world, std::shared_ptr<SdlWindow> window);
+    // The window of a pump made before it opened (see addSdlSystems); the screen takes its
+    // drawable's size.
+    void attach(std::shared_ptr<SdlWindow> window);
 
     void beforeFrame() override;
     // One event, as if it had come from the queue (tests push their own).

@@ -124,6 +124,7 @@ protected:
         world.frame(1.0f / 60);
         return backend->renderer->lastFrame();
     }
+public:
     static testing::AssertionResult near(Color32 a, Color32 b, int tol = 3) {
         auto d = [](int x, int y) { return std::abs(x - y); };
         if (d(a.r, b.r) <= tol && d(a.g, b.g) <= tol && d(a.b, b.b) <= tol) return testing::AssertionSuccess();
@@ -861,4 +862,106 @@ TEST_F(GlScene, TextsOneAfterAnotherAreDrawnAsOne) {
     const engine::Texture& f = frame();
     for (int row = 0; row < 3; ++row) EXPECT_GT(differing(f, {0, 30.0f * row, 160, 30}, {0, 0, 0}), 40) << "label " << row;
     EXPECT_EQ(backend->renderer->stats().drawCalls, 1);
+}
+
+// A 2 x 2 checker of `c` and white (a texture of one colour is drawn without sampling it).
+void checker(engine::World& world, const char* name, Color32 c) {
+    engine::Texture t(name, 2, 2);
+    for (int i = 0; i < 4; ++i) t.setPixel(i % 2, i / 2, i == 0 || i == 3 ? c : kWhite);
+    engine::TextureLibrary::of(world).add(t);
+}
+
+// A world set up as a windowed start sets it up on its set-up thread: the event pump and the
+// renderer in their places but no window yet, and a scene of a quad showing "test/ground".
+struct WindowLater {
+    engine::World world;
+    engine::sdl::SdlBackend backend;
+
+    WindowLater() {
+        world.service<engine::Device>().setScreenSize(kWidth, kHeight);
+        engine::sdl::SdlSystems systems = engine::sdl::makeSdlSystems(world);
+        backend = systems.backend;
+        engine::sdl::addSdlSystems(world, systems);
+        auto& c = world.createObject("Main Camera");
+        c.transform().setPosition({0, 0, -10});
+        c.addComponent<engine::Camera>().backgroundColor = Color::blue();
+        auto& quad = world.createObject("quad");
+        quad.addComponent<engine::MeshFilter>().sharedMesh = quadMesh({-4, -4, 0}, {4, 4, 0});
+        auto m = material(Color::white());
+        m->mainTexture = "test/ground";
+        quad.addComponent<engine::MeshRenderer>().sharedMaterial = m;
+    }
+    // The window, attached; false (with the reason) where no offscreen context can be made.
+    bool open(std::string& reason) {
+        engine::sdl::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.resizable = false;
+        o.offscreen = true;
+        std::shared_ptr<engine::sdl::SdlWindow> window = engine::sdl::openSdlWindow(*backend.renderer, o, reason);
+        if (!window) return false;
+        engine::sdl::attachSdlWindow(world, backend, window);
+        backend.renderer->setKeepLastFrame(true);
+        return true;
+    }
+    const engine::Texture& frame() {
+        world.frame(1.0f / 60);
+        return backend.renderer->lastFrame();
+    }
+};
+
+// The scene built and its textures made ready before the window exists: the renderer waits in
+// its place without drawing, and once the window is attached the first frame shows the scene
+// as a renderer made with its window would, with the prepared textures already uploaded.
+TEST(GlStartup, AScenePreparedBeforeTheWindowOpensIsDrawnAsUsual) {
+    WindowLater w;
+    checker(w.world, "test/ground", kRed);
+    checker(w.world, "test/badge", kGreen);
+    auto& root = w.world.createObject("Canvas");
+    root.addComponent<engine::CanvasScaler>().uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+    root.addComponent<engine::Canvas>();
+    auto& badge = w.world.createObject("Badge", &root.transform());
+    auto& rt = badge.addComponent<engine::RectTransform>();
+    rt.anchoredPosition = {60, 0};
+    rt.sizeDelta = {20, 20};
+    badge.addComponent<engine::Image>().setSprite("test/badge");
+    // Shown by nothing yet, as ground made in a scene's first frame: prepared because expected.
+    checker(w.world, "test/later", kRed);
+    engine::TextureLibrary::of(w.world).expect("test/later");
+    engine::TextureLibrary::of(w.world).expect("test/later");
+
+    engine::gl::GlRenderer::PreparedTextures prepared = engine::gl::GlRenderer::prepareTextures(w.world);
+    std::vector<std::string> names;
+    for (const auto& [name, levels] : prepared.textures) {
+        names.push_back(name);
+        EXPECT_TRUE(levels.has_value()) << name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"test/ground", "test/badge", "test/later"}));
+    w.world.frame(1.0f / 60);  // nothing to draw on yet: the frame goes by without GL
+    EXPECT_EQ(w.backend.renderer->stats().frames, 0);
+
+    std::string reason;
+    if (!w.open(reason)) GTEST_SKIP() << "no offscreen GL context on this machine: " << reason;
+    EXPECT_FALSE(w.backend.renderer->attach({}, reason)) << "a renderer takes one surface";
+    w.backend.renderer->adoptTextures(std::move(prepared));
+    const engine::Texture& f = w.frame();
+    ASSERT_EQ(f.width, kWidth);
+    EXPECT_EQ(w.world.service<engine::Device>().screenWidth(), kWidth);
+    EXPECT_TRUE(GlScene::near(f.pixel(80 - 15, 45 - 15), kRed, 24));
+    EXPECT_TRUE(GlScene::near(f.pixel(80 + 15, 45 - 15), kWhite, 24));
+    EXPECT_GT(GlScene::differing(f, {135, 40, 10, 10}, kBlue), 50) << "the badge";
+    EXPECT_TRUE(GlScene::near(f.pixel(3, 3), kBlue));
+    EXPECT_EQ(w.backend.renderer->stats().frames, 1);
+}
+
+// Textures prepared before the library changed are old: the frame shows the new ones.
+TEST(GlStartup, TexturesPreparedBeforeTheLibraryChangedAreNotUsed) {
+    WindowLater w;
+    checker(w.world, "test/ground", kRed);
+    engine::gl::GlRenderer::PreparedTextures prepared = engine::gl::GlRenderer::prepareTextures(w.world);
+    checker(w.world, "test/ground", kGreen);
+    std::string reason;
+    if (!w.open(reason)) GTEST_SKIP() << "no offscreen GL context on this machine: " << reason;
+    w.backend.renderer->adoptTextures(std::move(prepared));
+    EXPECT_TRUE(GlScene::near(w.frame().pixel(80 - 15, 45 - 15), kGreen, 24));
 }
