@@ -179,6 +179,14 @@ public:
     engine::Vector3 getHitCar() const { return hit.point; }
     bool getAscendet() const { return Ascendent; }
     float getDistanceFloor() const { return hitDistance_; }
+    // What the cart's own looks at the ground found in frame `groundFrame()` (whoever watches
+    // the ride reads them instead of casting the same rays again): whether the ray along the
+    // cart's down direction met something (`hit` holds it then), and the height of the
+    // ground's surface straight above or below the ray origin, when one was found.
+    long groundFrame() const { return groundFrame_; }
+    bool groundRayMet() const { return groundRayMet_; }
+    bool groundSurfaceFound() const { return surfaceFound_; }
+    float groundSurfaceY() const { return surfaceY_; }
     void startInvencibilityPowerSpeed(DataGame::powerUpType type);
     void stopInvencibilityPowerSpeed();
 
@@ -270,5 +278,9 @@ private:
 
     float hitDistance_ = 0;  // the last ground distance
     bool underGround_ = false;  // set back on the ground last frame
+    long groundFrame_ = -1;     // the frame of the looks below
+    bool groundRayMet_ = false;
+    bool surfaceFound_ = false;
+    float surfaceY_ = 0;
     float pushStep_ = 0.02f; // the physics step of the ride, taken at the start
 };
