@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Vector3.h"
 #include "engine/input/Touch.h"
@@ -73,7 +74,7 @@ public:
     engine::Ref<engine::Transform> centerMass;    // the ground ray's origin, turned with the slope
     engine::Ref<engine::Transform> carTransForm;  // the body whose yaw and x are read
     engine::Ref<engine::Transform> containerWheelColliders;
-    engine::Ref<engine::ParticleSystem> particles;  // landing dust, copied at each landing
+    engine::Ref<engine::ParticleSystem> particles;  // landing dust, a copy shown at each landing
     engine::Ref<engine::ParticleSystem> particlesRope, particlesRope_2;  // grinding sparks, one per side
     engine::Ref<engine::ParticleSystem> particleMagnet;
     engine::Ref<engine::ParticleSystem> particlesMud;
@@ -275,6 +276,18 @@ private:
     void showTutorial(int flag);
     void playSparks(bool first, bool second);
     void stopSparks(bool first, bool second);
+
+    // Copies of the landing dust, each shown for a moment at a landing and then put away
+    // for the next one: a fresh copy per landing cost the heap a whole subtree.
+    struct DustPuff {
+        engine::Ref<engine::GameObject> object;
+        double until = 0;       // scaled time at which it is put away
+        bool shown = false;     // out at a landing
+        bool wasActive = true;  // as the copy came (put away means switched off)
+    };
+    std::vector<DustPuff> dustPuffs_;
+    void showDustPuff(engine::ParticleSystem& dust);
+    void putAwayDustPuffs();
 
     float hitDistance_ = 0;  // the last ground distance
     bool underGround_ = false;  // set back on the ground last frame
