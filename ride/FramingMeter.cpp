@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/Physics.h"
 #include "engine/render/Frustum.h"
@@ -21,6 +22,14 @@ FramingMeter::FramingMeter() { setExecutionOrder(kAfterEveryone); }
 void FramingMeter::start() {
     if (!camera) camera = engine::Camera::main();
 }
+
+namespace {
+// Bit for bit, so that a kept matrix is exactly the one the values would give again.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 void CartOutline::clear() {
     cart_.reset();
@@ -71,7 +80,7 @@ std::optional<engine::Bounds> CartOutline::bounds(const engine::GameObject& cart
     const engine::Transform* holder = cart.transform().parent();
     const engine::Matrix4x4 aboveCart = holder ? engine::Matrix4x4::localToWorld(*holder) : engine::Matrix4x4::identity();
     for (std::size_t i = 0; i < parts_.size();) {
-        const Part& p = parts_[i];
+        Part& p = parts_[i];
         const engine::GameObject& part = *p.object;
         if (!p.shows || !part.activeSelf()) {
             i = static_cast<std::size_t>(p.end);
@@ -79,7 +88,16 @@ std::optional<engine::Bounds> CartOutline::bounds(const engine::GameObject& cart
         }
         const engine::Transform& t = part.transform();
         const engine::Matrix4x4& parentToWorld = p.parent < 0 ? aboveCart : toWorld_[static_cast<std::size_t>(p.parent)];
-        toWorld_[i] = parentToWorld * engine::Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+        const engine::Vector3 position = t.localPosition(), scale = t.localScale();
+        const engine::Quaternion rotation = t.localRotation();
+        if (!p.placed || !sameBits(position, p.position) || !sameBits(scale, p.scale) || !sameBits(rotation, p.rotation)) {
+            p.local = engine::Matrix4x4::TRS(position, rotation, scale);
+            p.position = position;
+            p.scale = scale;
+            p.rotation = rotation;
+            p.placed = true;
+        }
+        toWorld_[i] = parentToWorld * p.local;
         // Any renderer switched on shows the part's mesh: that of its first mesh filter.
         bool shown = false;
         for (std::size_t r = 0; r < p.renderers.size() && !shown; ++r)

@@ -46,6 +46,12 @@ private:
         // is asked every frame).
         engine::SmallList<const engine::MeshRenderer*, 1> renderers;
         engine::SmallList<const engine::MeshFilter*, 1> filters;
+        // The part's place in its parent as last seen, and its matrix: most parts of a cart
+        // keep theirs from frame to frame, and only the wheels and riders move in it.
+        bool placed = false;
+        engine::Vector3 position, scale;
+        engine::Quaternion rotation;
+        engine::Matrix4x4 local;
     };
     void clear();
     bool holds(const engine::GameObject& cart) const;
