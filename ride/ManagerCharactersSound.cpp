@@ -19,12 +19,19 @@ std::optional<TypeSound> ManagerCharactersSound::chooseLandingSound(playerRunnin
 }
 
 std::vector<playerRunning> ManagerCharactersSound::candidates(playerRunning player) {
-    std::vector<playerRunning> riders{PR_KIPU};
+    const Riders riders = ridersFor(player);
+    return {riders.who.begin(), riders.who.begin() + static_cast<std::ptrdiff_t>(riders.count)};
+}
+
+// In place: a voice is chosen at every jump and landing.
+ManagerCharactersSound::Riders ManagerCharactersSound::ridersFor(playerRunning player) {
+    Riders riders;
+    riders.who[riders.count++] = PR_KIPU;
     if (player == PR_WADO || player == PR_TULI) {
-        riders.push_back(player);
+        riders.who[riders.count++] = player;
     } else if (player == PR_BOTH) {
-        riders.push_back(PR_TULI);
-        riders.push_back(PR_WADO);
+        riders.who[riders.count++] = PR_TULI;
+        riders.who[riders.count++] = PR_WADO;
     }
     return riders;
 }
@@ -33,8 +40,8 @@ std::optional<TypeSound> ManagerCharactersSound::choose(Moment moment, playerRun
     engine::Random& random = engine::World::current().random();
     const int draw = random.range(0, kDrawTop + 1);
     if (draw < kDrawSpeaks && !(moment == Moment::Jump && forced)) return std::nullopt;
-    const std::vector<playerRunning> riders = candidates(player);
-    const playerRunning rider = riders[static_cast<std::size_t>(random.range(0, static_cast<int>(riders.size())))];
+    const Riders riders = ridersFor(player);
+    const playerRunning rider = riders.who[static_cast<std::size_t>(random.range(0, static_cast<int>(riders.count)))];
     const std::vector<TypeSound>& sounds = voices(moment, rider);
     return sounds[static_cast<std::size_t>(random.range(0, static_cast<int>(sounds.size())))];
 }

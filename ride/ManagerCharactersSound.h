@@ -1,5 +1,7 @@
 #pragma once
 // The riders' voices at take-off and landing: now and then one of the riders aboard shouts.
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,11 @@ public:
     static std::vector<playerRunning> candidates(playerRunning player);
 
 private:
+    struct Riders {
+        std::array<playerRunning, 3> who{};
+        std::size_t count = 0;
+    };
+    static Riders ridersFor(playerRunning player);
     enum class Moment { Jump, Landing };
     std::optional<TypeSound> choose(Moment moment, playerRunning player, bool forced) const;
     const std::vector<TypeSound>& voices(Moment moment, playerRunning rider) const;

@@ -123,6 +123,7 @@ void MovementCar::start() {
 // --- the frame ------------------------------------------------------------------------------
 
 void MovementCar::update() {
+    putAwayDustPuffs();
     rayCarToFloor();
 
     if (auto* flames = Thrusters.get()) {

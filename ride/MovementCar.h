@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Vector3.h"
 #include "engine/input/Touch.h"
@@ -73,7 +74,7 @@ public:
     engine::Ref<engine::Transform> centerMass;    // the ground ray's origin, turned with the slope
     engine::Ref<engine::Transform> carTransForm;  // the body whose yaw and x are read
     engine::Ref<engine::Transform> containerWheelColliders;
-    engine::Ref<engine::ParticleSystem> particles;  // landing dust, copied at each landing
+    engine::Ref<engine::ParticleSystem> particles;  // landing dust, a copy shown at each landing
     engine::Ref<engine::ParticleSystem> particlesRope, particlesRope_2;  // grinding sparks, one per side
     engine::Ref<engine::ParticleSystem> particleMagnet;
     engine::Ref<engine::ParticleSystem> particlesMud;
@@ -179,6 +180,14 @@ public:
     engine::Vector3 getHitCar() const { return hit.point; }
     bool getAscendet() const { return Ascendent; }
     float getDistanceFloor() const { return hitDistance_; }
+    // What the cart's own looks at the ground found in frame `groundFrame()` (whoever watches
+    // the ride reads them instead of casting the same rays again): whether the ray along the
+    // cart's down direction met something (`hit` holds it then), and the height of the
+    // ground's surface straight above or below the ray origin, when one was found.
+    long groundFrame() const { return groundFrame_; }
+    bool groundRayMet() const { return groundRayMet_; }
+    bool groundSurfaceFound() const { return surfaceFound_; }
+    float groundSurfaceY() const { return surfaceY_; }
     void startInvencibilityPowerSpeed(DataGame::powerUpType type);
     void stopInvencibilityPowerSpeed();
 
@@ -268,7 +277,23 @@ private:
     void playSparks(bool first, bool second);
     void stopSparks(bool first, bool second);
 
+    // Copies of the landing dust, each shown for a moment at a landing and then put away
+    // for the next one: a fresh copy per landing cost the heap a whole subtree.
+    struct DustPuff {
+        engine::Ref<engine::GameObject> object;
+        double until = 0;       // scaled time at which it is put away
+        bool shown = false;     // out at a landing
+        bool wasActive = true;  // as the copy came (put away means switched off)
+    };
+    std::vector<DustPuff> dustPuffs_;
+    void showDustPuff(engine::ParticleSystem& dust);
+    void putAwayDustPuffs();
+
     float hitDistance_ = 0;  // the last ground distance
     bool underGround_ = false;  // set back on the ground last frame
+    long groundFrame_ = -1;     // the frame of the looks below
+    bool groundRayMet_ = false;
+    bool surfaceFound_ = false;
+    float surfaceY_ = 0;
     float pushStep_ = 0.02f; // the physics step of the ride, taken at the start
 };

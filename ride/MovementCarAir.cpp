@@ -165,12 +165,7 @@ void MovementCar::checkCarFloor() {
         invoke("obstaclesBreak", 0.5f);
         animationParticles = false;
         keyDownPressed = false;
-        if (engine::ParticleSystem* dust = particles.get()) {
-            engine::World& world = engine::World::current();
-            engine::GameObject& copy = world.instantiate(dust->gameObject(), transform().position());
-            if (auto* puff = copy.getComponent<engine::ParticleSystem>()) puff->play();
-            world.destroy(copy, 0.3f);
-        }
+        if (engine::ParticleSystem* dust = particles.get()) showDustPuff(*dust);
         changeCharactersPosition();
         checkInvencibilityAndSpeed();
         if (auto* voices = charactersSound.get())
@@ -180,6 +175,47 @@ void MovementCar::checkCarFloor() {
     }
     cancelInvoke("activeSpeedInJump");
     saveValueJump = 0;
+}
+
+namespace {
+constexpr double kDustPuffSeconds = 0.3;
+}  // namespace
+
+void MovementCar::showDustPuff(engine::ParticleSystem& dust) {
+    std::erase_if(dustPuffs_, [](const DustPuff& p) { return !p.object; });  // gone with their scene
+    const double now = engine::Time::time();
+    DustPuff* puff = nullptr;
+    for (DustPuff& p : dustPuffs_)
+        if (!p.shown) {
+            puff = &p;
+            break;
+        }
+    if (puff) {
+        engine::GameObject& copy = *puff->object;
+        copy.transform().setPosition(transform().position());
+        if (puff->wasActive) copy.setActive(true);
+        // Afresh, as a new copy would start: none of the last landing's dust left.
+        if (auto* ps = copy.getComponent<engine::ParticleSystem>()) ps->stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
+    } else {
+        engine::GameObject& copy = engine::World::current().instantiate(dust.gameObject(), transform().position());
+        dustPuffs_.push_back({engine::Ref<engine::GameObject>(&copy), 0, false, copy.activeSelf()});
+        puff = &dustPuffs_.back();
+    }
+    if (auto* ps = puff->object->getComponent<engine::ParticleSystem>()) ps->play();
+    puff->shown = true;
+    puff->until = now + kDustPuffSeconds;
+}
+
+void MovementCar::putAwayDustPuffs() {
+    if (dustPuffs_.empty()) return;
+    const double now = engine::Time::time();
+    for (DustPuff& p : dustPuffs_) {
+        engine::GameObject* copy = p.object.get();
+        if (!copy || !p.shown || now + 1e-9 < p.until) continue;
+        p.shown = false;
+        if (auto* ps = copy->getComponent<engine::ParticleSystem>()) ps->stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
+        copy->setActive(false);
+    }
 }
 
 void MovementCar::changeCharactersPosition() {

@@ -21,6 +21,8 @@ constexpr float kRadToDeg = 57.29578f;
 }  // namespace
 
 void MovementCar::rayCarToFloor() {
+    groundFrame_ = engine::Time::frameCount();
+    surfaceFound_ = false;
     setBackOnGround();
     const Vector3 origin = centerMass ? centerMass->position() : transform().position();
     const Vector3 down = -transform().up();
@@ -28,6 +30,7 @@ void MovementCar::rayCarToFloor() {
     auto found = engine::Physics::get().raycast(origin, down, engine::Physics::kInfinity,
                                                 engine::Physics::kDefaultRaycastLayers,
                                                 engine::QueryTriggers::Collide);
+    groundRayMet_ = found.has_value();
     if (!found) return;  // a miss keeps the last record and distance
     hit = *found;
     hitDistance_ = hit.distance;
@@ -48,6 +51,8 @@ bool MovementCar::setBackOnGround() {
     const Vector3 above{origin.x, origin.y + kGroundSearchHeight, origin.z};
     auto surface = engine::Physics::get().raycast(above, Vector3::down(), engine::Physics::kInfinity,
                                                   1u << terrain, engine::QueryTriggers::Ignore);
+    surfaceFound_ = surface.has_value();
+    if (surface) surfaceY_ = surface->point.y;
     if (!surface || origin.y >= surface->point.y - kUnderGroundTolerance) {
         underGround_ = false;
         return false;

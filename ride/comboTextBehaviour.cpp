@@ -135,7 +135,8 @@ void comboTextBehaviour::leaveUnfinished() {
 
 void comboTextBehaviour::updateFade(float value) {
     engine::GameObject& go = gameObject();
-    for (engine::Image* image : go.getComponentsInChildren<engine::Image>(true)) image->setAlpha(value);
-    for (engine::Text* text : go.getComponentsInChildren<engine::Text>(true)) text->setAlpha(value);
-    for (engine::Outline* outline : go.getComponentsInChildren<engine::Outline>(true)) outline->effectColor.a = value;
+    // Every frame of a fade: walked in place, without a list of each kind.
+    go.forEachComponentInChildren<engine::Image>(true, [&](engine::Image* image) { image->setAlpha(value); });
+    go.forEachComponentInChildren<engine::Text>(true, [&](engine::Text* text) { text->setAlpha(value); });
+    go.forEachComponentInChildren<engine::Outline>(true, [&](engine::Outline* outline) { outline->effectColor.a = value; });
 }

@@ -133,7 +133,20 @@ void PlaySceneStats::observePowerUps() {
     }
 }
 
-// The cart's own ground ray, cast again: from its ray origin along its down direction, trigger
+// What the cart's own ground ray met this frame, taken from the cart. Over nothing, and in a
+// frame in which the cart did not look, the ray is cast here: a ray that runs exactly along
+// the edge two ground triangles share can slip between them, and the same ray a millimetre
+// along the track tells that from nothing below.
+void PlaySceneStats::readGroundRay(MovementCar& car) {
+    if (car.groundFrame() == engine::Time::frameCount() && car.groundRayMet()) {
+        groundDistance_ = car.hit.distance;
+        groundObject_.reset(car.hit.gameObject());
+        return;
+    }
+    castGroundRay(car);
+}
+
+// The cart's ground ray cast here: from its ray origin along its down direction, trigger
 // volumes included.
 void PlaySceneStats::castGroundRay(MovementCar& car) {
     engine::Transform* origin = car.centerMass.get();
@@ -145,8 +158,6 @@ void PlaySceneStats::castGroundRay(MovementCar& car) {
                                engine::QueryTriggers::Collide);
     };
     auto hit = cast(from);
-    // A ray that runs exactly along the edge two ground triangles share can slip between
-    // them; the same ray a millimetre along the track tells that from nothing below.
     if (!hit) hit = cast(from + engine::Vector3(kSeamNudge, 0, 0));
     groundDistance_ = hit ? hit->distance : -1;
     groundObject_.reset(hit ? hit->gameObject() : nullptr);
@@ -159,6 +170,9 @@ bool PlaySceneStats::underGround(const MovementCar& car) const {
     const engine::Transform* origin = car.centerMass.get();
     const engine::Vector3 at = origin ? origin->position() : car.transform().position();
     if (terrainMask_ == 0) return false;
+    // The cart looks for the same surface every frame to set itself back on it.
+    if (car.groundFrame() == engine::Time::frameCount() && car.groundSurfaceFound())
+        return at.y < car.groundSurfaceY() - kUnderTolerance;
     engine::Physics& physics = engine::Physics::get();
     auto cast = [&](engine::Vector3 from) {
         return physics.raycast(from, {0, -1, 0}, engine::Physics::kInfinity, terrainMask_,
@@ -231,7 +245,7 @@ void PlaySceneStats::observeMeetings(MovementCar& car) {
 // record holds one more. An obstacle the cart touched is smashed or crashed into by whether
 // smashing was on.
 void PlaySceneStats::observeCart(MovementCar& car) {
-    castGroundRay(car);
+    readGroundRay(car);
     if (groundDistance_ < 0 && !car.isGameOver) add(GroundRayMisses);
     if (!car.isGameOver && underGround(car)) add(FramesUnderGround);
     observeMeetings(car);

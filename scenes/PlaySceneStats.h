@@ -108,6 +108,7 @@ private:
     void observePowerUps();
     void observeAliens();
     void observeCart(MovementCar& car);
+    void readGroundRay(MovementCar& car);
     void castGroundRay(MovementCar& car);
     bool underGround(const MovementCar& car) const;
     void observeMeetings(MovementCar& car);

@@ -53,12 +53,12 @@ void PlayAchievements::pose(bool backward, bool allRidersAboard, int pose) {
     if (run_.posesWithEveryone == 0xF && before != 0xF) report(ALLPOSES_ALLPLAYERS);
 }
 
-bool PlayAchievements::endsWith(const std::vector<Jump>& pattern) const {
+bool PlayAchievements::endsWith(std::initializer_list<Jump> pattern) const {
     if (run_.landed.size() < pattern.size()) return false;
     const std::size_t from = run_.landed.size() - pattern.size();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const Jump& got = run_.landed[from + i];
-        const Jump& want = pattern[i];
+        const Jump& want = pattern.begin()[i];
         // A pattern's posed jump needs a pose; its half turn is exactly one.
         if (got.backward != want.backward || (want.posed && !got.posed) || (want.halfTurns == 1 && got.halfTurns != 1))
             return false;

@@ -23,6 +23,7 @@
 //               backwards and DISTANCE_WADOTULI_1000 with both riders aboard, in one run
 //   obstacles   INVENCIBLE_OBSTACLES (and the X10, X100 entries) for each one smashed
 //   photos      TAKE_PHOTO, TAKE_PHOTOX10 for each photo
+#include <initializer_list>
 #include <vector>
 
 class PlayAchievements {
@@ -57,7 +58,7 @@ private:
         bool posed = false;
         int halfTurns = 0;
     };
-    bool endsWith(const std::vector<Jump>& pattern) const;
+    bool endsWith(std::initializer_list<Jump> pattern) const;  // in place: asked at every good landing
 
     struct Run {
         bool inAir = false;

@@ -13,6 +13,12 @@ public:
     virtual ~InputSource() = default;
     // The events of frame `frame`, in the order they happened.
     virtual std::vector<InputEvent> pollEvents(long frame) = 0;
+    // The same events, into `out` (emptied first): a source that keeps its own list can hand
+    // it over without a new list every frame.
+    virtual void pollEventsInto(long frame, std::vector<InputEvent>& out) {
+        out.clear();
+        out = pollEvents(frame);
+    }
 };
 
 }  // namespace engine

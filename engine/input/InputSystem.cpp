@@ -49,11 +49,13 @@ void InputSystem::setSource(std::unique_ptr<InputSource> source) {
 }
 
 void InputSystem::beforeFrame() {
-    std::vector<InputEvent> events;
+    std::vector<InputEvent>& events = polled_;
+    events.clear();
     if (source_) {
         try {
-            events = source_->pollEvents(frame_);
+            source_->pollEventsInto(frame_, events);
         } catch (const std::exception& e) {
+            events.clear();
             log::error("input source failed at frame {}: {}", frame_, e.what());
         }
     }

@@ -123,6 +123,7 @@ private:
     const ButtonState* findButton(std::string_view name) const;
 
     std::unique_ptr<InputSource> source_;
+    std::vector<InputEvent> polled_;  // this frame's events, the list kept from frame to frame
     long frame_ = 0;
 
     std::vector<TouchRecord> records_;

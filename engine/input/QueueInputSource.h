@@ -20,6 +20,11 @@ public:
         out.swap(queue_);
         return out;
     }
+    // The lists trade places, so the queue fills the caller's emptied one next.
+    void pollEventsInto(long /*frame*/, std::vector<InputEvent>& out) override {
+        out.clear();
+        out.swap(queue_);
+    }
 
 private:
     std::vector<InputEvent> queue_;

@@ -31,21 +31,21 @@ bool Behaviour::callOperation(const std::string& name, const Args& args) {
     return false;
 }
 
-void Behaviour::invoke(const std::string& operation, float delay) {
+void Behaviour::invoke(std::string_view operation, float delay) {
     gameObject().world().registerInvoke(*this, operation, delay, -1.0f);
 }
 
-void Behaviour::invokeRepeating(const std::string& operation, float delay, float repeatRate) {
+void Behaviour::invokeRepeating(std::string_view operation, float delay, float repeatRate) {
     gameObject().world().registerInvoke(*this, operation, delay, repeatRate < 0 ? 0 : repeatRate);
 }
 
-void Behaviour::cancelInvoke(const std::string& operation) {
+void Behaviour::cancelInvoke(std::string_view operation) {
     gameObject().world().cancelInvokes(*this, &operation);
 }
 
 void Behaviour::cancelInvoke() { gameObject().world().cancelInvokes(*this, nullptr); }
 
-bool Behaviour::isInvoking(const std::string& operation) const {
+bool Behaviour::isInvoking(std::string_view operation) const {
     return gameObject().world().hasInvoke(*this, &operation);
 }
 

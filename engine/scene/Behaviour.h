@@ -8,6 +8,7 @@
 // Sequences (coroutines) end when the object is deactivated.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,11 +28,13 @@ public:
     // first value). Returns false when this behaviour has no such operation.
     bool callOperation(const std::string& name, const Args& args = {});
 
-    void invoke(const std::string& operation, float delay);
-    void invokeRepeating(const std::string& operation, float delay, float repeatRate);
-    void cancelInvoke(const std::string& operation);
+    // Names by view: a ride names its delayed calls every frame, and a name too long to
+    // live inside a string would cost the heap each time.
+    void invoke(std::string_view operation, float delay);
+    void invokeRepeating(std::string_view operation, float delay, float repeatRate);
+    void cancelInvoke(std::string_view operation);
     void cancelInvoke();
-    bool isInvoking(const std::string& operation) const;
+    bool isInvoking(std::string_view operation) const;
     bool isInvoking() const;
 
     void startCoroutine(Coroutine routine);

@@ -615,18 +615,18 @@ void World::applicationPause(bool paused) {
 
 // --- delayed calls and sequences -----------------------------------------------------------
 
-void World::registerInvoke(Behaviour& owner, const std::string& op, float delay, float repeat) {
+void World::registerInvoke(Behaviour& owner, std::string_view op, float delay, float repeat) {
     if (delay < 0) delay = 0;
     auto name = invokeNames_.find(op);
-    if (name == invokeNames_.end()) name = invokeNames_.insert(op).first;
+    if (name == invokeNames_.end()) name = invokeNames_.emplace(op).first;
     invokes_.push_back({Ref<Behaviour>(&owner), &owner, &*name, time_.time + delay, repeat, nextInvokeSeq_++});
 }
 
-void World::cancelInvokes(const Behaviour& owner, const std::string* op) {
+void World::cancelInvokes(const Behaviour& owner, const std::string_view* op) {
     std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.ownerKey == &owner && (!op || *e.op == *op); });
 }
 
-bool World::hasInvoke(const Behaviour& owner, const std::string* op) const {
+bool World::hasInvoke(const Behaviour& owner, const std::string_view* op) const {
     for (auto& e : invokes_)
         if (e.ownerKey == &owner && e.owner && (!op || *e.op == *op)) return true;
     return false;

@@ -220,9 +220,9 @@ public:
     // --- internal, used by the scene classes --------------------------------------------
     void componentAttached(Component& c);
     void componentActivated(Component& c);
-    void registerInvoke(Behaviour& owner, const std::string& op, float delay, float repeat);
-    void cancelInvokes(const Behaviour& owner, const std::string* op);
-    bool hasInvoke(const Behaviour& owner, const std::string* op) const;
+    void registerInvoke(Behaviour& owner, std::string_view op, float delay, float repeat);
+    void cancelInvokes(const Behaviour& owner, const std::string_view* op);
+    bool hasInvoke(const Behaviour& owner, const std::string_view* op) const;
     void startCoroutine(Behaviour& owner, Coroutine routine);
     void stopCoroutines(const Behaviour& owner);
     bool building() const { return buildDepth_ > 0; }

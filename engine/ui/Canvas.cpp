@@ -162,6 +162,8 @@ void Canvas::makeTree() {
     watches_.clear();
     groups_.clear();
     masks_.clear();
+    spareGraphics_.swap(graphics_);
+    spareTaken_ = 0;
     graphics_.clear();
     outlines_.clear();
     GameObject& root = gameObject();
@@ -191,6 +193,16 @@ void Canvas::addNode(GameObject& o, int parent) {
         if (auto* l = detail::componentAs<Outline>(*c)) outlines_.push_back(l);
         if (auto* g = detail::componentAs<Graphic>(*c)) {
             GraphicPart part;
+            if (spareTaken_ < spareGraphics_.size()) {
+                // Emptied, so the part starts from nothing as a new one does.
+                GraphicPart& old = spareGraphics_[spareTaken_++];
+                part.sprite = std::move(old.sprite);
+                part.words = std::move(old.words);
+                part.font = std::move(old.font);
+                part.sprite.clear();
+                part.words.clear();
+                part.font.clear();
+            }
             part.graphic = g;
             part.image = detail::componentAs<Image>(*c);
             if (!part.image) part.text = detail::componentAs<Text>(*c);

@@ -185,6 +185,11 @@ private:
     std::vector<CanvasGroup*> groups_;
     std::vector<RectMask2D*> masks_;
     std::vector<GraphicPart> graphics_;
+    // The parts of the tree before the last one was made, whose texts' room the new parts
+    // take over: a tree is made afresh whenever an element comes or goes, and sprite names
+    // and captions too long to live inside a string would otherwise each cost the heap.
+    std::vector<GraphicPart> spareGraphics_;
+    std::size_t spareTaken_ = 0;
     std::vector<Outline*> outlines_;
     bool haveTree_ = false;
     bool refillAll_ = true;  // the tree or the scale changed since the draw list was filled

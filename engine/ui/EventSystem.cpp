@@ -170,7 +170,14 @@ void EventSystem::pointerHoverEnd(int id) {
 void EventSystem::pointerDown(int id, Vector2 position) {
     World::SceneLoadHold hold(gameObject().world());  // a click may load a scene
     if (isPointerDown(id)) pointerCancel(id);  // a lost up: the old press ends first
-    Pointer& p = pointers_[id];
+    auto slot = pointers_.find(id);
+    if (slot == pointers_.end() && !sparePointer_.empty()) {
+        sparePointer_.key() = id;
+        slot = pointers_.insert(std::move(sparePointer_)).position;
+    } else if (slot == pointers_.end()) {
+        slot = pointers_.emplace(id, Pointer{}).first;
+    }
+    Pointer& p = slot->second;
     p = Pointer{};
     // What the pointer hovered is already entered: the press carries on from there.
     if (auto h = hovering_.find(id); h != hovering_.end()) {
@@ -251,7 +258,8 @@ void EventSystem::release(int id, Vector2 position, bool cancelled) {
     if (it == pointers_.end() || !it->second.down) return;
     // Taken out first, so a handler that presses again starts a fresh pointer.
     Pointer p = std::move(it->second);
-    pointers_.erase(it);
+    sparePointer_ = pointers_.extract(it);
+    sparePointer_.mapped() = Pointer{};
     Vector2 delta = position - p.position;
     p.position = position;
     PointerEvent e = eventFor(id, p, delta);

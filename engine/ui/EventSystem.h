@@ -138,6 +138,9 @@ private:
 
     std::map<int, Pointer> pointers_;
     std::map<int, std::vector<Ref<GameObject>>> hovering_;  // pointers that are up
+    // The node of the last pointer released, kept for the next press: a tap must not cost
+    // the heap a node.
+    std::map<int, Pointer>::node_type sparePointer_;
     mutable std::vector<Canvas*> canvasScratch_;  // raycast's, kept for its room
     Ref<GameObject> selected_;
     std::vector<Layer> layers_;

@@ -324,3 +324,43 @@ TEST_F(CartDriving, ASwipeBeforeAnyAirPressStrikesNoPose) {
     EXPECT_FALSE(achieve->isActiveState("anyPose"));
     EXPECT_EQ(counter("poses"), 0);
 }
+
+// Each landing shows a copy of the dust where the cart touches down, playing, for 0.3 s; the
+// copy is then put away, and the next landing shows the same copy again.
+TEST_F(CartDriving, EachLandingShowsTheDustForAMomentWithOneCopyLentAgain) {
+    ground();
+    makeCart();
+    run(30);
+    endStartTurbo();
+    // The copies out in the world (a copy put away is switched off, so not among them).
+    auto shownCopies = [&] {
+        std::vector<engine::ParticleSystem*> out;
+        for (engine::ParticleSystem* ps : world.findObjectsOfType<engine::ParticleSystem>())
+            if (ps != dust && ps->gameObject().name().find("Dust") != std::string::npos) out.push_back(ps);
+        return out;
+    };
+    auto hopAndLand = [&] {
+        keyDown();
+        run(1);
+        keyUp();
+        ASSERT_TRUE(car->animationParticles);
+        ASSERT_TRUE(runUntil([&] { return !car->animationParticles; }, 240)) << "landed";
+    };
+    hopAndLand();
+    auto shown = shownCopies();
+    ASSERT_EQ(shown.size(), 1u);
+    const engine::Ref<engine::GameObject> puff(&shown[0]->gameObject());
+    EXPECT_TRUE(shown[0]->isPlaying());
+    EXPECT_NEAR(puff->transform().position().x, car->transform().position().x, 0.5f) << "where the cart came down";
+    runSeconds(0.35f);
+    EXPECT_TRUE(shownCopies().empty()) << "put away after its moment";
+
+    run(30);
+    hopAndLand();
+    shown = shownCopies();
+    ASSERT_EQ(shown.size(), 1u) << "one copy out at a time";
+    ASSERT_TRUE(puff) << "the first copy is kept";
+    EXPECT_EQ(&shown[0]->gameObject(), puff.get()) << "and lent again";
+    EXPECT_TRUE(shown[0]->isPlaying());
+    EXPECT_NEAR(puff->transform().position().x, car->transform().position().x, 0.5f);
+}

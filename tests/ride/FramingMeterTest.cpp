@@ -74,3 +74,29 @@ TEST(FramingMeter, TheCartsBoxHoldsItsShownPartsAndNothingHidden) {
     cart.setActive(false);
     EXPECT_FALSE(FramingMeter::cartBounds(cart).has_value()) << "a hidden cart shows nothing";
 }
+
+// The outline kept from frame to frame follows the cart's make-up: a part that joins with a
+// mesh, a mesh given to a part that had none, and a part taken off the cart.
+TEST(FramingMeter, TheKeptOutlineFollowsPartsThatJoinAndLeave) {
+    engine::World world;
+    auto& cart = part(world, nullptr, "Cart", box({-1, 0, -1}, {1, 1, 1}));
+    auto& seat = part(world, &cart, "Seat", nullptr);
+    CartOutline outline;
+    auto top = [&] {
+        const auto b = outline.bounds(cart);
+        return b ? b->max.y : -1.0f;
+    };
+    EXPECT_NEAR(top(), 1, 1e-5f);
+    auto& flag = part(world, &cart, "Flag", box({0, 0, 0}, {0.1f, 5, 0.1f}));
+    EXPECT_NEAR(top(), 5, 1e-5f) << "a part that joined";
+    seat.addComponent<engine::MeshFilter>().sharedMesh = box({0, 0, 0}, {1, 7, 1});
+    EXPECT_NEAR(top(), 5, 1e-5f) << "a mesh without a renderer shows nothing";
+    seat.addComponent<engine::MeshRenderer>().sharedMaterial = std::make_shared<engine::Material>("m");
+    EXPECT_NEAR(top(), 7, 1e-5f) << "a part given a renderer";
+    seat.getComponent<engine::MeshRenderer>()->setEnabled(false);
+    EXPECT_NEAR(top(), 5, 1e-5f) << "a renderer switched off";
+    flag.transform().setParent(nullptr, true);
+    EXPECT_NEAR(top(), 1, 1e-5f) << "a part taken off the cart";
+    flag.transform().setParent(&seat.transform(), true);
+    EXPECT_NEAR(top(), 5, 1e-5f) << "the part put back deeper down";
+}
