@@ -18,6 +18,9 @@ constexpr float kRisingFieldOfView = 75;
 constexpr float kRestingFieldOfView = 60;
 constexpr float kSwoopSeconds = 0.9f;
 constexpr float kSwoopX = -18;
+// The jump pull-back was tuned as a step per frame at this rate; it now runs on the frame's
+// time, so a slow or uneven frame rate pulls back as far in the same seconds.
+constexpr float kTunedFrameRate = 60;
 
 }  // namespace
 
@@ -90,10 +93,12 @@ void MovementCamera::followJump(engine::Camera& lens, float dt) {
         if (camera.localPosition().z > dataGame->zoom()) {
             cancelInvoke("backPosition");
             back = false;
-            velocityZoomOut -= 0.004f;
+            // In tuned frames: 1 at the tuned rate, 0 while the game is paused.
+            const float frames = dt * kTunedFrameRate;
+            velocityZoomOut -= 0.004f * frames;
+            const float step = velocityZoomOut * frames;
             const engine::Vector3 p = camera.localPosition();
-            camera.setLocalPosition(
-                {p.x - velocityZoomOut / 1.5f, p.y + velocityZoomOut / 1.5f, p.z + velocityZoomOut});
+            camera.setLocalPosition({p.x - step / 1.5f, p.y + step / 1.5f, p.z + step});
             engine::Vector3 angles = camera.localEulerAngles();
             angles.x += 20 * engine::Mathf::Clamp01(0.3f * dt);
             camera.setLocalEulerAngles(angles);
@@ -105,7 +110,8 @@ void MovementCamera::followJump(engine::Camera& lens, float dt) {
             engine::Vector3::Lerp(camera.localPosition(), {-valueZoom, 0, valueZoom}, engine::Mathf::Clamp01(1.5f * dt)));
         camera.setLocalEulerAngles(engine::Vector3::Slerp(camera.localEulerAngles(), engine::Vector3::zero(), 1.5f * dt));
         lens.fieldOfView = engine::Mathf::Lerp(lens.fieldOfView, kRestingFieldOfView, 1.5f * dt);
-    } else {
+    } else if (!isInvoking("backPosition")) {
+        // Once: a return asked for on every frame would pile up one pending call per frame.
         invoke("backPosition", 0.5f);
     }
 }

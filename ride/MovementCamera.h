@@ -39,7 +39,7 @@ public:
     engine::Ref<DataGame> dataGame;
     float restTime = 0;            // seconds before the end of slow motion at which the camera starts back
     float distanceZoomCamera = 0;  // the rig's fixed z
-    float velocityZoomOut = 0;     // per-frame step of the jump pull-back
+    float velocityZoomOut = 0;     // the jump pull-back's step per 1/60 s
     bool back = false;             // the camera may return to its resting place
     float valueZoom = 0;           // resting depth for the riders aboard
     bool bulletTime = false;       // slow motion is running
