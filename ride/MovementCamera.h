@@ -74,6 +74,9 @@ private:
     engine::GameObject* cart() const;
     bool cartRising() const;
     void followJump(engine::Camera& camera, float dt);
+    // Whether `lens` shows the whole cart; the ground straight below it.
+    bool showsCart(const engine::Camera& lens) const;
+    bool showsGroundBelow(const engine::Camera& lens) const;
     void scrollBackground(engine::Transform* layer, engine::Vector3 offset, float speed, float& tiling,
                           engine::MeshRenderer* renderer);
 };
