@@ -26,6 +26,8 @@ constexpr float kSwoopX = -18;
 constexpr float kTunedFrameRate = 60;
 // How fast the camera heads back when the cart has left the picture (share of the way a second).
 constexpr float kRecoverRate = 3;
+// How far inside the picture's edges the cart's middle must stay (share of the picture).
+constexpr float kCartMargin = 0.12f;
 
 }  // namespace
 
@@ -144,9 +146,10 @@ void MovementCamera::followJump(engine::Camera& lens, float dt) {
 bool MovementCamera::showsCart(const engine::Camera& lens) const {
     const engine::Transform* followed = target.get();
     if (!followed) return true;
-    if (const std::optional<engine::Bounds> box = FramingMeter::cartBounds(followed->gameObject()))
-        return FramingMeter::inView(lens, box->min) && FramingMeter::inView(lens, box->max);
-    return FramingMeter::inView(lens, followed->position());
+    // The cart's middle well inside the picture: the whole cart, riders and wheels, with it.
+    const engine::Vector3 v = lens.worldToViewportPoint(followed->position());
+    return v.z > lens.nearClipPlane && v.x >= kCartMargin && v.x <= 1 - kCartMargin && v.y >= kCartMargin &&
+           v.y <= 1 - kCartMargin;
 }
 
 bool MovementCamera::showsGroundBelow(const engine::Camera& lens) const {
