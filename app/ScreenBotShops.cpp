@@ -35,13 +35,21 @@ bool usable(engine::World& world, const std::string& path) {
     return b && go->activeInHierarchy() && b->isInteractable();
 }
 
-// A cart the garage would let the bot choose that it does not ride now.
+// Whether the bot has chosen cart `index` before: it rides it now, or the save's list of
+// carts taken out of the garage has it.
+bool chosenBefore(int index) {
+    const SGamePackageSaveNew& s = record();
+    return index == s.currentCar || std::find(s.cars.begin(), s.cars.end(), index) != s.cars.end();
+}
+
+// An unlocked cart the bot has not chosen yet. Once chosen, a cart is not chosen again: the
+// bot tries each new cart once, as a player would, instead of going round the garage.
 bool unlockedCartToChoose() {
     const ChestData* chests = ChestData::Load();
     if (!chests) return false;
     const SGamePackageSaveNew& s = record();
     for (std::size_t k = 0; k < chests->items.size() && k < s.piecesOfCar.size(); ++k)
-        if (static_cast<int>(k) != s.currentCar && s.piecesOfCar[k] >= chests->items[k].amountToUnlock) return true;
+        if (!chosenBefore(static_cast<int>(k)) && s.piecesOfCar[k] >= chests->items[k].amountToUnlock) return true;
     return false;
 }
 
@@ -77,7 +85,7 @@ void workshop(ScreenBot& bot, engine::World& world, engine::QueueInputSource& qu
         UIGarage* garage = world.findObjectOfType<UIGarage>();
         UICarSelected* front = garage ? garage->front() : nullptr;
         if (!garage || garage->blocked) return;
-        if (front && front->unlocked() && front->index != record().currentCar) {
+        if (front && front->unlocked() && !chosenBefore(front->index)) {
             press(bot, world, queue, root + "CarsContainer/Use");
         } else if (unlockedCartToChoose()) {
             press(bot, world, queue, root + "CarsContainer/Right");

@@ -1,12 +1,15 @@
 #include "ride/MovementCamera.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "ride/ActorContent.h"
+#include "ride/FramingMeter.h"
 #include "ride/MovementCar.h"
 #include "services/SceneNames.h"
 #include "services/STweenManager.h"
@@ -18,6 +21,13 @@ constexpr float kRisingFieldOfView = 75;
 constexpr float kRestingFieldOfView = 60;
 constexpr float kSwoopSeconds = 0.9f;
 constexpr float kSwoopX = -18;
+// The jump pull-back was tuned as a step per frame at this rate; it now runs on the frame's
+// time, so a slow or uneven frame rate pulls back as far in the same seconds.
+constexpr float kTunedFrameRate = 60;
+// How fast the camera heads back when the cart has left the picture (share of the way a second).
+constexpr float kRecoverRate = 3;
+// How far inside the picture's edges the cart's middle must stay (share of the picture).
+constexpr float kCartMargin = 0.12f;
 
 }  // namespace
 
@@ -90,14 +100,29 @@ void MovementCamera::followJump(engine::Camera& lens, float dt) {
         if (camera.localPosition().z > dataGame->zoom()) {
             cancelInvoke("backPosition");
             back = false;
-            velocityZoomOut -= 0.004f;
+            const bool groundBefore = showsGroundBelow(lens);
             const engine::Vector3 p = camera.localPosition();
-            camera.setLocalPosition(
-                {p.x - velocityZoomOut / 1.5f, p.y + velocityZoomOut / 1.5f, p.z + velocityZoomOut});
-            engine::Vector3 angles = camera.localEulerAngles();
+            const engine::Vector3 anglesBefore = camera.localEulerAngles();
+            const float velocityBefore = velocityZoomOut;
+            const float fieldOfViewBefore = lens.fieldOfView;
+            // In tuned frames: 1 at the tuned rate, 0 while the game is paused.
+            const float frames = dt * kTunedFrameRate;
+            velocityZoomOut -= 0.004f * frames;
+            const float step = velocityZoomOut * frames;
+            camera.setLocalPosition({p.x - step / 1.5f, p.y + step / 1.5f, p.z + step});
+            engine::Vector3 angles = anglesBefore;
             angles.x += 20 * engine::Mathf::Clamp01(0.3f * dt);
             camera.setLocalEulerAngles(angles);
             lens.fieldOfView = engine::Mathf::Lerp(lens.fieldOfView, kRisingFieldOfView, 0.3f * dt);
+            // Going down and tilting further down, a long rise would carry the cart out of the
+            // top of the picture, and the ground it will land on with it: the camera holds
+            // where it still shows the cart, and the ground below when it showed it.
+            if (!showsCart(lens) || (groundBefore && !showsGroundBelow(lens))) {
+                camera.setLocalPosition(p);
+                camera.setLocalEulerAngles(anglesBefore);
+                lens.fieldOfView = fieldOfViewBefore;
+                velocityZoomOut = velocityBefore;
+            }
         }
     } else if (back) {
         velocityZoomOut = 0;
@@ -105,9 +130,35 @@ void MovementCamera::followJump(engine::Camera& lens, float dt) {
             engine::Vector3::Lerp(camera.localPosition(), {-valueZoom, 0, valueZoom}, engine::Mathf::Clamp01(1.5f * dt)));
         camera.setLocalEulerAngles(engine::Vector3::Slerp(camera.localEulerAngles(), engine::Vector3::zero(), 1.5f * dt));
         lens.fieldOfView = engine::Mathf::Lerp(lens.fieldOfView, kRestingFieldOfView, 1.5f * dt);
-    } else {
+    } else if (!isInvoking("backPosition")) {
+        // Once: a return asked for on every frame would pile up one pending call per frame.
         invoke("backPosition", 0.5f);
     }
+    // Pulled back, the cart can still leave the picture (riders aboard or a power-up move the
+    // rig, the cart spins): the camera then heads for its resting place until it shows the cart.
+    if (!showsCart(lens)) {
+        const float k = engine::Mathf::Clamp01(kRecoverRate * dt);
+        camera.setLocalPosition(engine::Vector3::Lerp(camera.localPosition(), {-valueZoom, 0, valueZoom}, k));
+        camera.setLocalEulerAngles(engine::Vector3::Slerp(camera.localEulerAngles(), engine::Vector3::zero(), k));
+    }
+}
+
+bool MovementCamera::showsCart(const engine::Camera& lens) const {
+    const engine::Transform* followed = target.get();
+    if (!followed) return true;
+    // The cart's middle well inside the picture: the whole cart, riders and wheels, with it.
+    const engine::Vector3 v = lens.worldToViewportPoint(followed->position());
+    return v.z > lens.nearClipPlane && v.x >= kCartMargin && v.x <= 1 - kCartMargin && v.y >= kCartMargin &&
+           v.y <= 1 - kCartMargin;
+}
+
+bool MovementCamera::showsGroundBelow(const engine::Camera& lens) const {
+    const engine::Transform* followed = target.get();
+    if (!followed) return true;
+    const auto below = engine::Physics::get().raycast(followed->position(), {0, -1, 0}, engine::Physics::kInfinity,
+                                                      engine::Physics::kDefaultRaycastLayers,
+                                                      engine::QueryTriggers::Ignore);
+    return !below || FramingMeter::inView(lens, below->point);
 }
 
 void MovementCamera::scrollBackground(engine::Transform* layer, engine::Vector3 offset, float speed, float& tiling,

@@ -39,7 +39,7 @@ public:
     engine::Ref<DataGame> dataGame;
     float restTime = 0;            // seconds before the end of slow motion at which the camera starts back
     float distanceZoomCamera = 0;  // the rig's fixed z
-    float velocityZoomOut = 0;     // per-frame step of the jump pull-back
+    float velocityZoomOut = 0;     // the jump pull-back's step per 1/60 s
     bool back = false;             // the camera may return to its resting place
     float valueZoom = 0;           // resting depth for the riders aboard
     bool bulletTime = false;       // slow motion is running
@@ -74,6 +74,9 @@ private:
     engine::GameObject* cart() const;
     bool cartRising() const;
     void followJump(engine::Camera& camera, float dt);
+    // Whether `lens` shows the whole cart; the ground straight below it.
+    bool showsCart(const engine::Camera& lens) const;
+    bool showsGroundBelow(const engine::Camera& lens) const;
     void scrollBackground(engine::Transform* layer, engine::Vector3 offset, float speed, float& tiling,
                           engine::MeshRenderer* renderer);
 };

@@ -15,6 +15,7 @@
 #include "ride/ComboManager.h"
 #include "ride/DemoScene.h"
 #include "ride/ManagerCharacterRunning.h"
+#include "ride/ManagerPowerUps.h"
 #include "ride/MovementCharacterRunning.h"
 #include "ride/UIGameVariables.h"
 #include "ride/MovementCar.h"
@@ -156,6 +157,12 @@ void MovementCar::caughtByAliens(engine::GameObject& aliens) {
     if (auto* hud = uiVariables.get()) hud->handTap(false);
     isGameOver = true;
     if (auto* rb = rigidBody.get()) rb->setIsKinematic(true);
+    // A pickup turbo still running ends with the ride, now: its end, left to its timer, would
+    // come after the tableau has hidden the cart and find no cart to take it.
+    if (auto* powerUps = ManagerPowerUps::instance(); powerUps && powerUps->isInvoking("stopPowerUpTurbo")) {
+        powerUps->cancelInvoke("stopPowerUpTurbo");
+        powerUps->stopPowerUpTurbo();
+    }
     aliensCaughtCar(aliens);
     if (auto* scene = demoScene.get())
         scene->gameOver();

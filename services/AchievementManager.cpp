@@ -8,8 +8,10 @@
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutLoader.h"
@@ -56,6 +58,8 @@ const Catalogue& loaded() {
 
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kFirstShowDelay = 2;
+// After the last popup closed, so the banner does not come in over its closing slide.
+constexpr float kAfterPopupSeconds = 0.5f;
 
 }  // namespace
 
@@ -128,6 +132,31 @@ void AchievementManager::awake() {
     if (!waiting().empty()) invoke("showWaiting", kFirstShowDelay);
 }
 
+bool AchievementManager::popupOpen() {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    return events && events->focusRoot() != nullptr;
+}
+
+void AchievementManager::update() {
+    if (popupOpen()) {
+        clearSeconds_ = 0;
+        if (showing_) {
+            // Away at once, and shown again from the start later.
+            engine::TweenSystem::of(engine::World::current()).cancel(gameObject());
+            transform().setLocalPosition(hideImagePosition);
+            showing_ = false;
+            waiting().push_front(current_);
+            deferred_ = true;
+        }
+        return;
+    }
+    if (!deferred_) return;
+    clearSeconds_ += engine::Time::unscaledDeltaTime();
+    if (clearSeconds_ < kAfterPopupSeconds) return;
+    deferred_ = false;
+    showNext();
+}
+
 void AchievementManager::onDestroy() { engine::TweenSystem::of(engine::World::current()).cancel(gameObject()); }
 
 const AchievementManager::AchievementData* AchievementManager::entryOf(const std::vector<AchievementData>& entries,
@@ -169,11 +198,17 @@ void AchievementManager::setDataAchievement(const AchievementData& data) {
 void AchievementManager::showNext() {
     if (showing_) return;
     auto& queue = waiting();
+    if (!queue.empty() && popupOpen()) {
+        deferred_ = true;
+        clearSeconds_ = 0;
+        return;
+    }
     while (!queue.empty()) {
         const AchievementList id = queue.front();
         queue.pop_front();
         const AchievementData* data = entryOf(achievementArray, id);
         if (!data) continue;
+        current_ = id;
         setDataAchievement(*data);
         showAchievement();
         return;

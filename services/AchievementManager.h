@@ -7,7 +7,8 @@
 // The ride and the screens report a reach with AchievementManager::report(id). The banner is
 // one object over every scene (ensureBanner, made with the long-lived services), so a reach
 // shows wherever it happens; without a banner the count is kept all the same and the entry
-// waits for the first banner made.
+// waits for the first banner made. It never sits over an open popup: one that opens while the
+// banner is up sends it away at once and it comes back, whole, once the popups have closed.
 #include <deque>
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ public:
     static std::deque<AchievementList>& waiting();
 
     void awake() override;
+    void update() override;
     void onDestroy() override;
 
     // Counts one more reach of every catalogue entry for `achievement`; the reach that
@@ -97,8 +99,14 @@ private:
     static std::vector<const AchievementData*> count(const std::vector<AchievementData>& entries,
                                                      AchievementList achievement);
     static const AchievementData* entryOf(const std::vector<AchievementData>& entries, AchievementList id);
-    // Shows the oldest waiting entry, if any and if no banner is on screen.
+    // Shows the oldest waiting entry, if any and if no banner is on screen. While a popup
+    // (a hint card, the pause, a message) is open it waits: the banner would cover its buttons.
     void showNext();
     void hidden();
+    // Whether a popup that takes the keys is open in this world.
+    static bool popupOpen();
     bool showing_ = false;
+    AchievementList current_ = GET_WADO;  // the entry on screen while showing_
+    bool deferred_ = false;               // an entry waits for the popups to close
+    float clearSeconds_ = 0;              // real seconds without a popup since one closed
 };

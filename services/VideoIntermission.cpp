@@ -27,13 +27,15 @@ VideoIntermission& VideoIntermission::open(float seconds) {
     if (engine::Transform* t = root->transform().find("Card/Countdown"))
         card.countdown = t->gameObject().getComponent<engine::Text>();
     if (engine::Transform* t = root->transform().find("Card/Skip")) card.skipButton = &t->gameObject();
-    // A popup of its own: the keys work the card (Escape, B skip it) and not the screen beneath.
+    // A popup of its own: the keys work the card and not the screen beneath. Escape and B skip
+    // it; the skip button takes pointer and touch only (the layout keeps it out of focus
+    // navigation), so a player pressing Enter or A on from the screen beneath does not throw
+    // the reward away.
     engine::Ref<VideoIntermission> self(&card);
     card.popup_ = UIKit::openPopup(*root, [self] {
         if (self) self->skip();
-    }, card.skipButton.get());
-    if (engine::EventSystem* events = engine::EventSystem::current())
-        if (card.skipButton) events->setSelected(card.skipButton.get());
+    });
+    if (engine::EventSystem* events = engine::EventSystem::current()) events->setSelected(nullptr);
     card.refresh();
     return card;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
@@ -20,6 +21,7 @@
 #include "progress/permanentVariables.h"
 #include "ride/BulletTime.h"
 #include "ride/DemoScene.h"
+#include "ride/ManagerPowerUps.h"
 #include "ride/MovementCar.h"
 #include "ride/UIGameAnimatorCtr.h"
 #include "ride/UIGameVariables.h"
@@ -150,6 +152,29 @@ TEST_F(RunEnd, TheTableauComesAfterASecondAndAHalfAndThePopupAfterSix) {
     EXPECT_FALSE(screens().rewardOpen());
     runSeconds(0.2f);
     EXPECT_TRUE(screens().rewardOpen());
+}
+
+TEST_F(RunEnd, ATurboRunningAtTheCatchEndsThereAndNothingIsSentToTheHiddenCart) {
+    ManagerPowerUps* powerUps = ManagerPowerUps::instance();
+    ASSERT_NE(powerUps, nullptr);
+    runSeconds(4);  // past the start turbo
+    save->turboLevel = 0;  // bought, so that a pickup runs
+    powerUps->startPowerUp(DataGame::PT_TURBO_INVENCIBILITY);
+    run(1);
+    ASSERT_TRUE(car().breakObstacles);
+    ASSERT_TRUE(powerUps->isInvoking("stopPowerUpTurbo"));
+
+    engine::GameObject* aliens = engine::GameObject::FindWithTag("Aliens");
+    ASSERT_NE(aliens, nullptr);
+    engine::Collider* reach = aliens->getComponentInChildren<engine::Collider>();
+    ASSERT_NE(reach, nullptr);
+    engine::log::ScopedCapture capture(false);
+    car().onTriggerEnter(*reach);
+    EXPECT_FALSE(car().breakObstacles) << "the turbo ends with the ride";
+    EXPECT_FALSE(powerUps->isInvoking("stopPowerUpTurbo"));
+    runSeconds(20);  // the tableau hides the cart; the turbo's own time runs out long after
+    EXPECT_FALSE(car().transform().parent()->gameObject().activeInHierarchy());
+    EXPECT_FALSE(capture.contains(engine::log::Level::Error, "no receiver"));
 }
 
 TEST_F(RunEnd, PauseFreezesTheRideAndResumeGivesEverythingBack) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -72,6 +73,49 @@ TEST_F(MovementCameraTest, PullsBackWhileTheCartRisesUntilTheZoomLimit) {
     frames(30);
     expectNear(cam().localPosition(), {back / 1.5f, -back / 1.5f, -back}, 1e-3f);
     EXPECT_EQ(view.fieldOfView, fov);
+}
+
+TEST_F(MovementCameraTest, TheFrameRateChangesNeitherHowFarNorHowFastItPullsBack) {
+    // A window runs on the wall clock: slow, fast or uneven frames must pull back as far in the
+    // same seconds as the steady 60 a second the pull-back was tuned at.
+    struct Case {
+        const char* name;
+        std::vector<float> pattern;  // frame times, repeated
+    };
+    const Case cases[] = {
+        {"60 a second", {1.0f / 60}},     {"20 a second", {1.0f / 20}},
+        {"30 a second", {1.0f / 30}},     {"120 a second", {1.0f / 120}},
+        {"240 a second", {1.0f / 240}},   {"uneven", {1.0f / 25, 1.0f / 100}},
+    };
+    frames(1);
+    auto rise = [&](const Case& c, float forSeconds) {
+        cam().setLocalPosition({0, 0, 0});
+        cam().setLocalEulerAngles({0, 0, 0});
+        view.fieldOfView = 60;
+        camera.velocityZoomOut = 0;
+        rising(true);
+        float elapsed = 0;
+        for (std::size_t i = 0; elapsed < forSeconds - 1e-4f; ++i) {
+            const float dt = c.pattern[i % c.pattern.size()];
+            world.frame(dt);
+            elapsed += dt;
+        }
+        rising(false);
+        return cam().localPosition();
+    };
+    const Vector3 tuned = rise(cases[0], 0.8f);
+    const float tunedTilt = cam().localEulerAngles().x;
+    ASSERT_LT(tuned.z, -4);
+    ASSERT_GT(tuned.z, -18);  // still on its way back
+    for (const Case& c : cases) {
+        const Vector3 p = rise(c, 0.8f);
+        EXPECT_NEAR(p.z, tuned.z, 0.06f * -tuned.z) << c.name;
+        EXPECT_NEAR(p.y, tuned.y, 0.06f * -tuned.z) << c.name;
+        EXPECT_NEAR(p.x, tuned.x, 0.06f * -tuned.z) << c.name;
+        EXPECT_NEAR(cam().localEulerAngles().x, tunedTilt, 0.05f) << c.name;
+        // And it reaches the depth limit within the same time.
+        EXPECT_LE(rise(c, 1.8f).z, -18) << c.name;
+    }
 }
 
 TEST_F(MovementCameraTest, ComesBackHalfASecondAfterTheRiseToTheRidersRestingPlace) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "engine/core/DateTimeText.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "progress/ChestDataTimer.h"
 #include "progress/SSaveLoad.h"
 #include "screens/UIChestCtrl.h"
@@ -316,6 +318,31 @@ TEST_F(ChestScreenTest, TheDailyChestIsReadyAtFirstAndPaysItsCycle) {
         EXPECT_FALSE(daily().waitingOpen);
         EXPECT_EQ(textOf("ChestMarket/Daily/TimeObject/Timer"), "20h 00m");
         wait(TimeSpan::fromHours(20));
+    }
+}
+
+TEST_F(ChestScreenTest, TheReadyDailyChestsSparklesKeepClearOfItsTexts) {
+    ASSERT_TRUE(daily().waitingOpen);
+    run(0.5f);
+    auto rectOf = [this](const std::string& path) -> std::optional<engine::Rect2D> {
+        engine::GameObject* go = find("ChestMarket/Daily/" + path);
+        auto* rect = go && go->activeInHierarchy() ? go->getComponent<engine::RectTransform>() : nullptr;
+        if (!rect) return std::nullopt;
+        return rect->screenRect();
+    };
+    auto apart = [](const engine::Rect2D& a, const engine::Rect2D& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    const auto sparkle = rectOf("Particles/Sparkle");
+    ASSERT_TRUE(sparkle) << "the ready chest sparkles";
+    const auto panel = rectOf("");
+    ASSERT_TRUE(panel);
+    EXPECT_GE(sparkle->y, panel->y);
+    EXPECT_LE(sparkle->y + sparkle->height, panel->y + panel->height);
+    for (const char* text : {"Title", "Note", "Reward", "Particles/ReadyHint"}) {
+        const auto other = rectOf(text);
+        ASSERT_TRUE(other) << text;
+        EXPECT_TRUE(apart(*sparkle, *other)) << text << ": " << other->y << " + " << other->height << " against " << sparkle->y << " + " << sparkle->height;
     }
 }
 

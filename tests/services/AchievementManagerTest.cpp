@@ -8,10 +8,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "progress/SGamePackageSaveNew.h"
 #include "progress/TranslationData.h"
 #include "services/AchievementManager.h"
+#include "services/UIKit.h"
 
 namespace {
 
@@ -95,6 +97,52 @@ TEST_F(AchievementManagerTest, TwoCompletedAtOnceShowOneAfterTheOther) {
     run(1.8f);
     EXPECT_TRUE(b.isShowing());
     EXPECT_EQ(b.title->text(), "Half a turn");
+}
+
+TEST_F(AchievementManagerTest, TheBannerNeverSitsOverAnOpenPopup) {
+    AchievementManager& b = banner();
+    const engine::Vector3 shown = b.showImagePosition;
+    const engine::Vector3 hidden = b.gameObject().transform().localPosition();
+    auto& card = world.createObject("HintCard");
+    world.build([&] { card.addComponent<engine::RectTransform>(); });
+
+    // Completed while a card is up: it waits until the card has closed.
+    UIKit::PopupId popup = UIKit::openPopup(card, nullptr);
+    b.sendAchievement(TURN_180);
+    run(2);
+    EXPECT_FALSE(b.isShowing());
+    EXPECT_NEAR(b.gameObject().transform().localPosition().y, hidden.y, 1e-3);
+    UIKit::closePopup(popup);
+    run(0.3f);
+    EXPECT_FALSE(b.isShowing()) << "not over the card's closing";
+    run(0.5f);
+    ASSERT_TRUE(b.isShowing());
+    EXPECT_EQ(b.title->text(), "Half a turn");
+
+    // A popup that opens while the banner is in sends it away at once; the banner comes back
+    // whole once the popup has closed, and then leaves as usual.
+    run(0.5f);
+    ASSERT_NEAR(b.gameObject().transform().localPosition().y, shown.y, 1e-3);
+    popup = UIKit::openPopup(card, nullptr);
+    world.frame(0.1f);
+    EXPECT_FALSE(b.isShowing());
+    EXPECT_NEAR(b.gameObject().transform().localPosition().y, hidden.y, 1e-3);
+    run(3);
+    EXPECT_NEAR(b.gameObject().transform().localPosition().y, hidden.y, 1e-3);
+    UIKit::closePopup(popup);
+    run(1.3f);
+    EXPECT_TRUE(b.isShowing());
+    EXPECT_EQ(b.title->text(), "Half a turn");
+    EXPECT_NEAR(b.gameObject().transform().localPosition().y, shown.y, 1e-3);
+    run(1.5f);
+    EXPECT_FALSE(b.isShowing());
+    EXPECT_TRUE(AchievementManager::waiting().empty());
+
+    // A screen's own focus layer is no popup: the banner shows over a screen.
+    UIKit::openScreen(card, nullptr);
+    b.sendAchievement(TURN_360_X10);
+    for (int i = 0; i < 9; ++i) b.sendAchievement(TURN_360_X10);
+    EXPECT_TRUE(b.isShowing());
 }
 
 TEST_F(AchievementManagerTest, AReachWithoutABannerIsCountedAndShownInTheNextScene) {

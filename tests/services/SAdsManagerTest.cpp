@@ -104,6 +104,30 @@ TEST_F(SAdsManagerTest, ASkippedVideoClosesWithoutReward) {
     EXPECT_EQ(sdk().skipped(), 2);
 }
 
+TEST_F(SAdsManagerTest, PressingOnWithEnterOrAKeepsTheVideoAndItsReward) {
+    // The player asked for the video with Enter (or A, which reaches the game as Enter) and
+    // goes on pressing: no confirm key may reach the card's skip button.
+    SAdsManager& ads = start();
+    ads.m_VideoRewardOK.add([&] { ++rewards; });
+    ads.m_VideoRewardClose.add([&] { ++closes; });
+    ads.ShowRewardBasedVideo();
+    world.frame(0.1f);
+    ASSERT_NE(sdk().intermission(), nullptr);
+    ASSERT_NE(sdk().intermission()->transform().find("Card/Skip"), nullptr) << "the card's layout loads";
+    for (engine::KeyCode key : {engine::KeyCode::Return, engine::KeyCode::Return, engine::KeyCode::Space,
+                                engine::KeyCode::KeypadEnter, engine::KeyCode::Return}) {
+        keys->push(engine::InputEvent::keyDown(key));
+        world.frame(0.05f);
+        keys->push(engine::InputEvent::keyUp(key));
+        world.frame(0.05f);
+        EXPECT_EQ(closes, 0);
+    }
+    run(2.5f);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(sdk().skipped(), 0);
+}
+
 TEST_F(SAdsManagerTest, NoVideoWithoutConsentOrWhenTurnedOff) {
     {
         SAdsManager& ads = start(false);
