@@ -1,5 +1,8 @@
 #include "ride/MovementCamera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <optional>
 #include <string>
 
@@ -28,6 +31,10 @@ constexpr float kTunedFrameRate = 60;
 constexpr float kRecoverRate = 3;
 // How far inside the picture's edges the cart's middle must stay (share of the picture).
 constexpr float kCartMargin = 0.12f;
+// At the catch the rig glides this much nearer the caught riders, keeping at least the second
+// figure of depth between them.
+constexpr float kGameOverCloseIn = 20;
+constexpr float kGameOverNearest = 10;
 
 }  // namespace
 
@@ -206,7 +213,13 @@ void MovementCamera::startBulletTimeCamera(float incr) {
 
 void MovementCamera::changeTarget(engine::Transform& newTarget) {
     const engine::Vector3 rig = transform().localPosition();
-    STweenManager::GetInstance()->tweenMoveTo(&gameObject(), {newTarget.position().x + 5, rig.y, rig.z + 20}, 2.6f,
+    // In by 20 toward the caught riders, but never nearer than kGameOverNearest: a camera that
+    // rests nearer the track than 20 plus that would glide into the ground band and show only
+    // the backdrop behind it.
+    const float gap = newTarget.position().z - transform().position().z;
+    const float closeIn = std::min(kGameOverCloseIn, std::max(0.0f, std::abs(gap) - kGameOverNearest));
+    const float z = rig.z + (gap < 0 ? -closeIn : closeIn);
+    STweenManager::GetInstance()->tweenMoveTo(&gameObject(), {newTarget.position().x + 5, rig.y, z}, 2.6f,
                                               0, STweenManager::ET_CUBIC_IN_OUT, true);
     target = newTarget;
     isUpdate = false;

@@ -246,6 +246,24 @@ TEST_F(MovementCameraTest, GameOverGlidesToTheNewTargetAndStopsFollowing) {
     expectNear(rig.transform().position(), {205, before.y, before.z + 20}, 1e-3f);
 }
 
+// A rig resting nearer the track glides in only so far that the caught riders stay in front of
+// it: by 20 it would reach the track's own depth and show the backdrop from inside the ground.
+TEST_F(MovementCameraTest, GameOverStopsShortOfTheRidersWhenTheRigRestsNear) {
+    const struct {
+        float tableauZ, rigZ, endZ;
+    } cases[] = {{0, -38, -18}, {0, -20, -10}, {0, -8, -8}, {4, -20, -6}};
+    for (const auto& c : cases) {
+        frames(2);
+        camera.isUpdate = false;
+        rig.transform().setPosition({0, 7, c.rigZ});
+        auto& tableau = world.createObject("GameOver");
+        tableau.transform().setPosition({50, 0, c.tableauZ});
+        camera.changeTarget(tableau.transform());
+        seconds(2.7f);
+        EXPECT_NEAR(rig.transform().position().z, c.endZ, 1e-3f) << "rig at " << c.rigZ << ", riders at " << c.tableauZ;
+    }
+}
+
 TEST(MovementCameraMenu, InTheMainMenuTheCameraWaitsToBeSwitchedOn) {
     engine::World world;
     world.registerScene("Intro", [](engine::World&) {});
