@@ -108,29 +108,24 @@ void comboTextBehaviour::setColor(bool isGood) {
 }
 
 void comboTextBehaviour::hideTexts(bool isGood) {
-    const float delay = isGood ? timeToHide : timeToHide * 0.5f;
-    const engine::Vector3 p = transform().localPosition();
-    const engine::Vector3 away{p.x, p.y + (isGood ? kLeaveUp : kLeaveDown), 0};
-    STweenManager::GetInstance()->tweenMoveTo(&gameObject(), away, kSlideSeconds, delay, STweenManager::ET_LINEAR, true);
-    engine::tweens().value(
-        gameObject(), 1.0f, 0.0f, kFadeSeconds,
-        [self = engine::Ref<comboTextBehaviour>(this)](float v) {
-            if (comboTextBehaviour* s = self.get()) s->updateFade(v);
-        },
-        engine::TweenOptions("linear").delay(delay));
+    leave(isGood ? kLeaveUp : kLeaveDown, isGood ? timeToHide : timeToHide * 0.5f);
 }
 
 void comboTextBehaviour::leaveUnfinished() {
     engine::tweens().cancel(gameObject());
+    leave(kLeaveDown, 0);
+}
+
+void comboTextBehaviour::leave(float rise, float delay) {
     const engine::Vector3 p = transform().localPosition();
-    STweenManager::GetInstance()->tweenMoveTo(&gameObject(), {p.x, p.y + kLeaveDown, 0}, kSlideSeconds, 0,
+    STweenManager::GetInstance()->tweenMoveTo(&gameObject(), {p.x, p.y + rise, 0}, kSlideSeconds, delay,
                                               STweenManager::ET_LINEAR, true);
     engine::tweens().value(
         gameObject(), 1.0f, 0.0f, kFadeSeconds,
         [self = engine::Ref<comboTextBehaviour>(this)](float v) {
             if (comboTextBehaviour* s = self.get()) s->updateFade(v);
         },
-        engine::TweenOptions("linear"));
+        engine::TweenOptions("linear").delay(delay));
 }
 
 void comboTextBehaviour::updateFade(float value) {

@@ -53,4 +53,6 @@ public:
 private:
     void showScore(bool on);
     void moveAtOnce(engine::Vector3 local);
+    // Slides up (or down, negative) by `rise` and fades, after `delay` seconds.
+    void leave(float rise, float delay);
 };
